@@ -1,0 +1,153 @@
+#include "adjust/adjust_window.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSlider>
+
+#include <opencv2/imgproc.hpp>
+
+#include "app/look.h"
+#include "app/quadlift.h"
+#include "view/qt_image.h"
+
+namespace quadlift {
+
+namespace {
+
+constexpr int window_side = 700;
+
+struct SliderSpec {
+    const char* label;
+    int minimum, maximum, neutral;  // in slider units
+    double unit;                    // value of one slider unit
+};
+constexpr SliderSpec slider_specs[] = {
+    {"Brightness:", -100, 100, 0, 1.0},
+    {"Contrast:", 5, 20, 10, 0.1},
+    {"Saturation:", 0, 20, 10, 0.1},
+};
+
+QString value_text(const QSlider* slider, double unit) {
+    return unit == 1.0 ? QString::number(slider->value()) : QString::number(slider->value() * unit, 'f', 1);
+}
+
+}  // namespace
+
+AdjustWindow::AdjustWindow(Quadlift& app) : QWidget(app.root, Qt::Window), app_(app) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Adjust Image"));
+    resize(window_side, window_side);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 10, 0, 0);
+    column->setSpacing(0);
+    preview_ = new QLabel(this);
+    preview_->setObjectName(QStringLiteral("adjust_preview"));
+    preview_->setAccessibleName(QStringLiteral("Adjustment preview"));
+    preview_->setAlignment(Qt::AlignCenter);
+    column->addWidget(preview_, 1);
+    column->addSpacing(10);
+
+    auto* controls = new QWidget(this);
+    auto* control_column = new QVBoxLayout(controls);
+    control_column->setContentsMargins(20, 10, 20, 0);
+    control_column->setSpacing(2);
+    QSlider** sliders[] = {&brightness, &contrast, &saturation};
+    for (std::size_t i = 0; i < std::size(slider_specs); ++i) {
+        const SliderSpec& spec = slider_specs[i];
+        auto* label = new QLabel(QString::fromUtf8(spec.label), controls);
+        auto* slider = new QSlider(Qt::Horizontal, controls);
+        slider->setObjectName(QString::fromUtf8(spec.label).chopped(1).toLower());
+        slider->setRange(spec.minimum, spec.maximum);
+        slider->setSingleStep(1);
+        slider->setPageStep(1);
+        slider->setValue(spec.neutral);
+        slider->setMinimumWidth(300);
+        slider->installEventFilter(this);
+        auto* shown = new QLabel(value_text(slider, spec.unit), controls);
+        shown->setMinimumWidth(chars_wide(shown, 5));
+        shown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        connect(slider, &QSlider::valueChanged, shown,
+                [shown, slider, unit = spec.unit] { shown->setText(value_text(slider, unit)); });
+        label->setBuddy(slider);
+        auto* row = new QHBoxLayout;
+        row->addWidget(slider, 1);
+        row->addWidget(shown);
+        control_column->addWidget(label);
+        control_column->addLayout(row);
+        *sliders[i] = slider;
+    }
+    control_column->addSpacing(10 + 20);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(20);
+    buttons->addStretch(1);
+    const std::pair<QString, void (AdjustWindow::*)()> actions[] = {
+        {QStringLiteral("Apply"), &AdjustWindow::apply_adjustments},
+        {QStringLiteral("Reset"), &AdjustWindow::reset_sliders},
+        {QStringLiteral("Cancel"), &AdjustWindow::close_without_change},
+    };
+    for (const auto& [text, action] : actions) {
+        auto* button = new QPushButton(text, controls);
+        style_button(button, QStringLiteral("#f0f0f0"), QStringLiteral("black"), arial(10, true), 4, 2, 10);
+        connect(button, &QPushButton::clicked, this, [this, action = action] { (this->*action)(); });
+        buttons->addWidget(button);
+    }
+    buttons->addStretch(1);
+    control_column->addLayout(buttons);
+    control_column->addSpacing(20);
+    column->addWidget(controls);
+
+    // The preview gets what the controls leave, so they stay inside the window
+    // whatever the page's shape.
+    preview_room_height_ = window_side - 20 - controls->sizeHint().height();
+    update_preview();
+}
+
+ColourSettings AdjustWindow::settings() const {
+    return {brightness->value(), contrast->value() / 10.0, saturation->value() / 10.0};
+}
+
+void AdjustWindow::update_preview() {
+    const cv::Mat adjusted = adjust_colours(app_.original_image, settings());
+    cv::Mat preview;
+    cv::resize(adjusted, preview, preview_size(adjusted.size(), preview_room_height_));
+    preview_->setPixmap(to_pixmap(preview));
+}
+
+void AdjustWindow::apply_adjustments() {
+    app_.adjusted_image = adjust_colours(app_.original_image, settings());
+    app_.display_image(app_.adjusted_image);
+    app_.set_status(QStringLiteral("Image adjusted. Proceed to detect panels."));
+    close();
+}
+
+void AdjustWindow::reset_sliders() {
+    brightness->setValue(0);
+    contrast->setValue(10);
+    saturation->setValue(10);
+    update_preview();
+}
+
+bool AdjustWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        // The slider takes the release first, so the preview shows its final value.
+        watched->event(event);
+        update_preview();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Quadlift::show_adjust_panel() {
+    if (original_image.empty()) {
+        set_status(QStringLiteral("Please load an image first"));
+        return;
+    }
+    (new AdjustWindow(*this))->show();
+}
+
+}  // namespace quadlift

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QWidget>
+
+#include "adjust/colour_adjust.h"
+
+class QLabel;
+class QSlider;
+
+namespace quadlift {
+
+class Quadlift;
+
+// The non-modal "Adjust Image" window: a preview and three sliders.
+class AdjustWindow : public QWidget {
+public:
+    explicit AdjustWindow(Quadlift& app);
+
+    ColourSettings settings() const;
+    void update_preview();
+    void apply_adjustments();
+    void reset_sliders();
+    void close_without_change() { close(); }
+
+    QSlider* brightness;
+    QSlider* contrast;    // tenths
+    QSlider* saturation;  // tenths
+
+    QLabel* preview_label() const { return preview_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    Quadlift& app_;
+    QLabel* preview_;
+    int preview_room_height_ = 0;
+};
+
+}  // namespace quadlift

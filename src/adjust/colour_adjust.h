@@ -1,0 +1,33 @@
+#pragma once
+
+#include <opencv2/core.hpp>
+
+namespace quadlift {
+
+struct ColourSettings {
+    int brightness = 0;       // -100 .. 100
+    double contrast = 1.0;    // 0.5 .. 2.0
+    double saturation = 1.0;  // 0.0 .. 2.0
+};
+
+// The page with brightness, contrast and saturation applied:
+// BGR -> HSV (8-bit) -> saturation scaled in float32, clamped, truncated ->
+// BGR -> |v * contrast + brightness| saturated to 8 bits.
+// Every step is per pixel, so the page is processed in cache-sized bands of
+// rows on all cores; the bytes are those of the whole-page steps.
+cv::Mat adjust_colours(const cv::Mat& page, const ColourSettings& settings);
+
+// The same steps on one block of pixels, written into `out` (same size).
+void adjust_colours_block(const cv::Mat& block, const ColourSettings& settings, cv::Mat& out);
+
+}  // namespace quadlift
+
+namespace quadlift {
+
+inline constexpr int preview_width = 600;
+
+// Size of the adjustment preview: 600 wide with the height in proportion
+// (truncated); a page too tall for the room left is fitted to that height.
+cv::Size preview_size(cv::Size page, int room_height);
+
+}  // namespace quadlift

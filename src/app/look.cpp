@@ -1,0 +1,40 @@
+#include "app/look.h"
+
+#include <QAbstractButton>
+#include <QFontMetrics>
+#include <QWidget>
+
+namespace quadlift {
+
+QFont arial(int points, bool bold) {
+    QFont font(QStringLiteral("Arial"), points);
+    font.setBold(bold);
+    return font;
+}
+
+int chars_wide(const QWidget* widget, int chars) {
+    return QFontMetrics(widget->font()).horizontalAdvance(QLatin1Char('0')) * chars;
+}
+
+void paint(QWidget* widget, const QString& background, const QString& text) {
+    widget->setAutoFillBackground(true);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, QColor(background));
+    palette.setColor(QPalette::WindowText, QColor(text));
+    palette.setColor(QPalette::Base, QColor(background));
+    widget->setPalette(palette);
+}
+
+void style_button(QAbstractButton* button, const QString& background, const QString& text_colour,
+                  const QFont& font, int pad_x, int pad_y, int width_chars) {
+    button->setFont(font);
+    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; "
+                                         "border: 1px solid #808080; padding: %3px %4px; }"
+                                         "QPushButton:pressed { border-style: inset; }")
+                              .arg(background, text_colour)
+                              .arg(pad_y)
+                              .arg(pad_x));
+    if (width_chars > 0) button->setMinimumWidth(chars_wide(button, width_chars) + 2 * pad_x + 8);
+}
+
+}  // namespace quadlift

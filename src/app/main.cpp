@@ -1,0 +1,18 @@
+#include <filesystem>
+#include <iostream>
+
+#include <QApplication>
+#include <QWidget>
+
+#include "app/quadlift.h"
+
+int main(int argc, char** argv) {
+    // The program takes no arguments: only its own name reaches the toolkit.
+    int toolkit_argc = argc > 0 ? 1 : 0;
+    QApplication application(toolkit_argc, argv);
+    QWidget root;
+    quadlift::Quadlift app(&root);
+    std::cout << "Current working directory: " << std::filesystem::current_path().string() << std::endl;
+    root.show();
+    return application.exec();
+}

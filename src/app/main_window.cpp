@@ -1,0 +1,149 @@
+#include <QApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/bound.h"
+#include "app/logo.h"
+#include "app/look.h"
+#include "app/quadlift.h"
+#include "view/image_label.h"
+
+namespace quadlift {
+
+namespace {
+
+// Right mouse button on a button: runs an action with the pointer's screen position.
+class RightClickFilter : public QObject {
+public:
+    RightClickFilter(QObject* parent, std::function<void(QPoint)> action)
+        : QObject(parent), action_(std::move(action)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::RightButton) {
+                action_(mouse->globalPosition().toPoint());
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(QPoint)> action_;
+};
+
+QWidget* build_header(QWidget* parent, const QString& brown) {
+    auto* header = new QWidget(parent);
+    header->setObjectName(QStringLiteral("header"));
+    paint(header, QStringLiteral("white"));
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(20, 10, 20, 10);
+    row->setSpacing(0);
+    if (const auto logo = find_logo()) {
+        auto* logo_label = new QLabel(header);
+        logo_label->setObjectName(QStringLiteral("logo"));
+        logo_label->setPixmap(*logo);
+        logo_label->setAccessibleName(QStringLiteral("Logo"));
+        row->addWidget(logo_label);
+        row->addSpacing(10);
+        parent->setWindowIcon(QIcon(*logo));
+        QApplication::setWindowIcon(QIcon(*logo));
+    }
+    auto* title = new QLabel(QStringLiteral("Tarnwick - Quadlift"), header);
+    title->setObjectName(QStringLiteral("title"));
+    title->setFont(arial(18, true));
+    paint(title, QStringLiteral("white"), brown);
+    row->addWidget(title);
+    row->addStretch(1);
+    return header;
+}
+
+}  // namespace
+
+void Quadlift::create_ui() {
+    paint(root, QStringLiteral("white"));
+    auto* column = new QVBoxLayout(root);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    column->addWidget(build_header(root, BROWN));
+
+    auto* buttons = new QWidget(root);
+    buttons->setObjectName(QStringLiteral("button_row"));
+    paint(buttons, QStringLiteral("white"));
+    auto* button_row = new QHBoxLayout(buttons);
+    button_row->setContentsMargins(0, 10, 0, 10);
+    button_row->setSpacing(10);
+    struct Step {
+        QString text;
+        QString background;
+        void (Quadlift::*action)();
+    };
+    const Step steps[] = {
+        {QStringLiteral("1. Load Image"), LIGHT_BROWN, &Quadlift::load_image},
+        {QStringLiteral("2. Adjust Image"), LIGHT_BROWN, &Quadlift::show_adjust_panel},
+        {QStringLiteral("3. Detect Panels"), LIGHT_BROWN, &Quadlift::detect_panels},
+        {QStringLiteral("4. Convert & Export"), LIGHT_BROWN, &Quadlift::convert_and_export_panels},
+        {QStringLiteral("Clear Image"), QStringLiteral("#ffcccc"), &Quadlift::clear_image},
+    };
+    button_row->addSpacing(5);
+    for (const Step& step : steps) {
+        auto* button = new QPushButton(step.text, buttons);
+        style_button(button, step.background, QStringLiteral("black"), arial(11, true), 10, 5);
+        button->setFocusPolicy(Qt::StrongFocus);
+        QObject::connect(button, &QPushButton::clicked, root, [this, action = step.action] { (this->*action)(); });
+        button_row->addWidget(button);
+        if (!load_button) load_button = button;
+    }
+    button_row->addSpacing(5);
+    load_button->installEventFilter(
+        new RightClickFilter(load_button, [this](QPoint at) { show_recent_files_menu(at); }));
+    column->addWidget(buttons, 0, Qt::AlignHCenter);
+
+    auto* view_area = new QWidget(root);
+    view_area->setObjectName(QStringLiteral("view_area"));
+    auto* view_margins = new QVBoxLayout(view_area);
+    view_margins->setContentsMargins(20, 10, 20, 20);
+    display_frame = new QFrame(view_area);
+    display_frame->setObjectName(QStringLiteral("display_frame"));
+    display_frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+    display_frame->setLineWidth(1);
+    paint(display_frame, QStringLiteral("white"));
+    auto* inside = new QVBoxLayout(display_frame);
+    inside->setContentsMargins(display_frame->frameWidth(), display_frame->frameWidth(),
+                               display_frame->frameWidth(), display_frame->frameWidth());
+    view_margins->addWidget(display_frame);
+    column->addWidget(view_area, 1);
+    create_image_label(true);
+
+    preview_frame = new QFrame(root);
+    preview_frame->setObjectName(QStringLiteral("preview_frame"));
+    paint(preview_frame, QStringLiteral("white"));
+    preview_frame->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    preview_frame->hide();
+    column->addWidget(preview_frame);
+
+    auto* status = new QLabel(root);
+    status->setObjectName(QStringLiteral("status"));
+    status->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    status->setLineWidth(1);
+    status->setContentsMargins(10, 5, 10, 5);
+    status->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    status->setAccessibleName(QStringLiteral("Status"));
+    status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    bind_text(status, status_var);
+    column->addWidget(status);
+
+    recent_menu = new QMenu(root);
+    recent_menu->setTearOffEnabled(false);
+    recent_menu->addAction(QStringLiteral("No recent files"))->setEnabled(false);
+}
+
+}  // namespace quadlift

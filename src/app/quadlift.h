@@ -1,0 +1,132 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QPointer>
+#include <QProperty>
+#include <QString>
+#include <QStringList>
+
+#include <opencv2/core.hpp>
+
+#include "app/dialogs.h"
+#include "selection/panel.h"
+#include "view/overlays.h"
+
+class QFrame;
+class QMenu;
+class QPoint;
+class QPushButton;
+class QWidget;
+
+namespace quadlift {
+
+class ImageLabel;
+struct ExportChoice;
+
+// The application: every field of state, the main window with its widgets,
+// and every user action as an operation.
+class Quadlift {
+public:
+    explicit Quadlift(QWidget* root, std::shared_ptr<Dialogs> dialogs = make_toolkit_dialogs());
+    ~Quadlift();
+    Quadlift(const Quadlift&) = delete;
+    Quadlift& operator=(const Quadlift&) = delete;
+
+    // State, in the order construction sets it.
+    QWidget* root;
+    const QString BROWN = "#8B4513";
+    const QString LIGHT_BROWN = "#D2B48C";
+    std::optional<QString> image_path;
+    cv::Mat original_image;   // empty while no page is loaded
+    cv::Mat adjusted_image;   // shares original_image's pixels until adjusted
+    Panels panels;
+    std::vector<cv::Mat> processed_panels;
+    bool selection_mode = false;
+    std::vector<cv::Point> current_points;
+    cv::Mat selection_image;
+    std::int64_t default_upscale_width = 7000;
+    std::int64_t upscale_width = 7000;
+    QProperty<QString> resolution_setting{QStringLiteral("1080 tall")};
+    QString last_base_name = QStringLiteral("panel_");
+    QString last_export_dir;
+    QProperty<QString> export_numbering_mode{QStringLiteral("overwrite")};
+    QProperty<bool> remember_export_settings{false};
+    QProperty<bool> use_custom_start_number{false};
+    QProperty<int> custom_start_number{1};
+    QString last_load_dir;
+    QStringList recent_files;
+    int max_recent_files = 10;
+
+    // Widgets other operations use by name.
+    QFrame* display_frame = nullptr;
+    QPointer<ImageLabel> image_label;
+    QFrame* preview_frame = nullptr;
+    QMenu* recent_menu = nullptr;
+    QProperty<QString> status_var{QStringLiteral("Load an image to begin")};
+    QPointer<QFrame> selection_frame;
+    bool selection_frame_created = false;
+    QPushButton* load_button = nullptr;
+
+    // Image view.
+    void display_image(const cv::Mat& img);
+    cv::Point map_to_image(QPoint event) const;
+    void reset_view(bool with_text);
+    cv::Size view_size() const;
+
+    // Image intake.
+    void load_image();
+    void load_specific_image(const QString& file_path);
+    void prompt_upscale_width();
+    void add_to_recent_files(const QString& file_path);
+    void clear_image();
+    void show_recent_files_menu(const QPoint& global_pos);
+    void rebuild_recent_menu();
+    void clear_recent_files();
+
+    // Colour adjustment.
+    void show_adjust_panel();
+
+    // Panel marking.
+    void detect_panels();
+    void add_selection_controls();
+    void on_click(QPoint event);
+    void add_panel();
+    void complete_panel();
+    void reset_selection();
+    void delete_last_panel();
+    void clear_all_panels();
+    void finish_selection();
+    void draw_current_selection();
+    void highlight_panel(std::size_t panel_index);
+
+    // Conversion and export.
+    void update_panel_previews();
+    ExportChoice show_export_dialog();
+    void convert_and_export_panels();
+
+    void set_status(const QString& text) { status_var = text; }
+    Dialogs& dialogs() { return *dialogs_; }
+
+    // Milliseconds of the two pauses while entering selection mode.
+    int selection_pause_ms[2] = {300, 200};
+
+private:
+    void create_ui();
+    void create_image_label(bool with_text);
+    void leave_selection_mode();
+    void destroy_selection_bar();
+    cv::Mat page_with_outlines(const PanelLook& look) const;
+    MarkScale mark_scale() const;
+    void rescale_and_take_page(const cv::Mat& decoded);
+
+    std::shared_ptr<Dialogs> dialogs_;
+};
+
+// Prints one diagnostic line on standard output.
+void say(const QString& line);
+
+}  // namespace quadlift

@@ -1,0 +1,96 @@
+#include <limits>
+
+#include <QCoreApplication>
+#include <QFrame>
+
+#include "app/quadlift.h"
+#include "export/export_dialog.h"
+#include "export/numbering.h"
+#include "export/panel_files.h"
+#include "export/rectify.h"
+
+namespace quadlift {
+
+namespace {
+
+void flush_redraws() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+
+}  // namespace
+
+void Quadlift::convert_and_export_panels() {
+    if (panels.empty()) {
+        set_status(QStringLiteral("Please detect panels first"));
+        return;
+    }
+    if (selection_mode && !current_points.empty()) complete_panel();
+    leave_selection_mode();
+
+    set_status(QStringLiteral("Converting panels to perfect rectangles..."));
+    flush_redraws();
+    processed_panels.clear();
+    const std::string mode = resolution_setting.value().toStdString();
+    for (std::size_t i = 0; i < panels.size(); ++i) {
+        auto rectified = rectify_panel(panels[i], adjusted_image, mode);
+        if (!rectified) {
+            set_status(QStringLiteral("Panel %1 cannot be converted: its corners enclose no area at %2 "
+                                      "resolution. Delete or re-mark it and try again.")
+                           .arg(i + 1)
+                           .arg(resolution_setting.value()));
+            return;
+        }
+        processed_panels.push_back(std::move(*rectified));
+    }
+    update_panel_previews();
+
+    const ExportChoice answer = show_export_dialog();
+    if (!answer.base_name || answer.base_name->isEmpty() || !answer.directory || answer.directory->isEmpty()) {
+        set_status(QStringLiteral("Export cancelled."));
+        return;
+    }
+    const QString& base = *answer.base_name;
+    const QString& directory = *answer.directory;
+    set_status(QStringLiteral("Exporting panels..."));
+    flush_redraws();
+
+    const bool continuing = answer.numbering_mode == QStringLiteral("continue");
+    std::int64_t first = answer.start_number;
+    if (continuing) {
+        const auto names = list_file_names(directory);
+        if (!names) {
+            set_status(QStringLiteral("Export failed: cannot list the files in %1").arg(directory));
+            return;
+        }
+        if (const auto highest = highest_file_number(*names, base.toStdString())) {
+            const auto count = static_cast<std::int64_t>(processed_panels.size());
+            if (*highest > std::numeric_limits<std::int64_t>::max() - count) {
+                set_status(QStringLiteral("Export failed: the files in %1 already carry the highest "
+                                          "number there can be")
+                               .arg(directory));
+                return;
+            }
+            first = *highest + 1;
+        }
+    }
+
+    const WriteReport report = write_panel_files(processed_panels, directory, base, first);
+    const auto count = static_cast<std::int64_t>(processed_panels.size());
+    const std::int64_t last = first + count - 1;
+    const QString mode_text = resolution_setting.value();
+    if (report.first_failure) {
+        set_status(QStringLiteral("Exported %1 of %2 panels to %3; could not write %4")
+                       .arg(report.written)
+                       .arg(count)
+                       .arg(directory, *report.first_failure));
+    } else if (continuing) {
+        set_status(QStringLiteral("Exported %1 panels to %2 with %3 resolution (panels %4-%5)")
+                       .arg(count)
+                       .arg(directory, mode_text,
+                            QString::fromStdString(format_file_number(first)),
+                            QString::fromStdString(format_file_number(last))));
+    } else {
+        set_status(QStringLiteral("Exported %1 panels to %2 with %3 resolution").arg(count).arg(directory, mode_text));
+    }
+    display_image(page_with_outlines(exported_look));
+}
+
+}  // namespace quadlift

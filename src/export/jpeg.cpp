@@ -1,0 +1,13 @@
+#include "export/jpeg.h"
+
+#include <opencv2/imgcodecs.hpp>
+
+namespace quadlift {
+
+std::vector<uchar> encode_jpeg(const cv::Mat& image) {
+    std::vector<uchar> bytes;
+    if (!cv::imencode(".jpg", image, bytes, {cv::IMWRITE_JPEG_QUALITY, jpeg_quality})) bytes.clear();
+    return bytes;
+}
+
+}  // namespace quadlift

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include <opencv2/core.hpp>
+
+#include "selection/panel.h"
+
+namespace quadlift {
+
+using Quad = std::array<cv::Point2f, 4>;
+
+// Angle of p seen from the centre c; y grows downwards, so increasing angles
+// run clockwise on screen.
+float get_angle(cv::Point2f p, cv::Point2f c);
+
+// The corners as top-left, top-right, bottom-right, bottom-left for any convex
+// outline, whatever order they were clicked in.
+Quad sort_corners(const Quad& points);
+
+// Size of the upright rectangle before scaling: mean edge lengths truncated,
+// height rounded up to a multiple of 100.
+cv::Size rectified_size(const Quad& sorted);
+
+// The panel warped upright and scaled by resolution mode ("1080 tall",
+// "1920 wide" or "auto"). Nothing when the outline encloses no area or the
+// scaled result would have an empty or impossibly large side.
+std::optional<cv::Mat> rectify_panel(const Panel& panel, const cv::Mat& source,
+                                     const std::string& mode);
+
+}  // namespace quadlift

@@ -1,0 +1,111 @@
+#include <QFileInfo>
+#include <QFrame>
+
+#include "app/quadlift.h"
+#include "intake/page_file.h"
+#include "intake/rescale.h"
+#include "intake/width_dialog.h"
+#include "view/image_label.h"
+
+namespace quadlift {
+
+namespace {
+
+bool file_exists(const QString& path) { return !path.isEmpty() && QFileInfo::exists(path); }
+
+}  // namespace
+
+void Quadlift::rescale_and_take_page(const cv::Mat& decoded) {
+    prompt_upscale_width();
+    original_image = rescale_to_width(decoded, upscale_width);
+    // Images are values: the adjusted page shares these pixels until an
+    // adjustment replaces it as a whole.
+    adjusted_image = original_image;
+    panels.clear();
+    processed_panels.clear();
+}
+
+void Quadlift::load_image() {
+    try {
+        const QString path =
+            dialogs_->open_file(root, QStringLiteral("Select Storyboard Image"), last_load_dir,
+                                QStringLiteral("Image files (*.jpg *.jpeg *.png *.bmp)"));
+        image_path = path;
+        if (path.isEmpty()) return;
+
+        last_load_dir = directory_part(path);
+        say(QStringLiteral("Remembered last load directory: %1").arg(last_load_dir));
+        add_to_recent_files(path);
+
+        const cv::Mat decoded = decode_page(path);
+        if (decoded.empty()) {
+            set_status(QStringLiteral("Failed to load image"));
+            return;
+        }
+        rescale_and_take_page(decoded);
+        reset_view(false);
+        preview_frame->hide();
+        display_image(original_image);
+        set_status(QStringLiteral("Loaded and upscaled image: %1").arg(file_name_part(path)));
+    } catch (const std::exception& e) {
+        say(QStringLiteral("Error during image loading: %1").arg(QString::fromUtf8(e.what())));
+        set_status(QStringLiteral("Error loading image. Please try again."));
+    }
+}
+
+void Quadlift::load_specific_image(const QString& file_path) {
+    if (!file_exists(file_path)) {
+        set_status(QStringLiteral("File not found: %1").arg(file_path));
+        recent_files.removeAll(file_path);
+        return;
+    }
+    image_path = file_path;
+    try {
+        const cv::Mat decoded = decode_page(file_path);
+        if (decoded.empty()) {
+            set_status(QStringLiteral("Failed to load image"));
+            return;
+        }
+        add_to_recent_files(file_path);
+        rescale_and_take_page(decoded);
+        reset_view(false);
+        display_image(original_image);
+        set_status(QStringLiteral("Loaded and upscaled image: %1").arg(file_name_part(file_path)));
+        // Hidden only now, so the page keeps the size it was fitted to until redisplayed.
+        preview_frame->hide();
+    } catch (const std::exception& e) {
+        const QString error = QString::fromUtf8(e.what());
+        say(QStringLiteral("Error loading specific image: %1").arg(error));
+        set_status(QStringLiteral("Error loading image: %1").arg(error));
+    }
+}
+
+void Quadlift::prompt_upscale_width() {
+    UpscaleWidthDialog dialog(root, upscale_width, default_upscale_width, *dialogs_);
+    dialog.exec();
+    if (const auto width = dialog.accepted_width()) upscale_width = *width;
+}
+
+void Quadlift::add_to_recent_files(const QString& file_path) {
+    if (!file_exists(file_path)) return;
+    recent_files.removeAll(file_path);
+    recent_files.prepend(file_path);
+    while (recent_files.size() > max_recent_files) recent_files.removeLast();
+}
+
+void Quadlift::clear_image() {
+    image_path.reset();
+    original_image = cv::Mat();
+    adjusted_image = cv::Mat();
+    selection_image = cv::Mat();
+    panels.clear();
+    processed_panels.clear();
+    selection_mode = false;
+    if (image_label) image_label->on_left_press = nullptr;
+    destroy_selection_bar();
+    reset_view(true);
+    preview_frame->hide();
+    set_status(QStringLiteral("Image cleared. Click 'Load Image' to begin."));
+}
+
+}  // namespace quadlift

@@ -1,0 +1,96 @@
+#include <QBoxLayout>
+#include <QButtonGroup>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "app/bound.h"
+#include "app/look.h"
+#include "app/quadlift.h"
+
+namespace quadlift {
+
+void Quadlift::add_selection_controls() {
+    auto* bar = new QFrame(root);
+    bar->setObjectName(QStringLiteral("selection_frame"));
+    paint(bar, LIGHT_BROWN, BROWN);
+    auto* column = new QVBoxLayout(bar);
+    column->setContentsMargins(0, 5, 0, 0);
+    column->setSpacing(0);
+
+    auto* hint = new QLabel(
+        QStringLiteral("Click on corners CLOCKWISE to detect panel: top-left → top-right → "
+                       "bottom-right → bottom-left"),
+        bar);
+    hint->setFont(arial(10, true));
+    paint(hint, LIGHT_BROWN, BROWN);
+    hint->setAlignment(Qt::AlignHCenter);
+    column->addWidget(hint);
+    column->addSpacing(10);
+
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(10, 0, 10, 0);
+    row->setSpacing(10);
+    struct Edit {
+        QString text;
+        QString background;
+        void (Quadlift::*action)();
+    };
+    const Edit edits[] = {
+        {QStringLiteral("Reset Current Selection"), QStringLiteral("#f0f0f0"), &Quadlift::reset_selection},
+        {QStringLiteral("Delete Last Panel"), QStringLiteral("#f0f0f0"), &Quadlift::delete_last_panel},
+        {QStringLiteral("Clear All Panels"), QStringLiteral("#ffaaaa"), &Quadlift::clear_all_panels},
+    };
+    row->addSpacing(5);
+    for (const Edit& edit : edits) {
+        auto* button = new QPushButton(edit.text, bar);
+        style_button(button, edit.background, QStringLiteral("black"), arial(10, true), 6, 2);
+        QObject::connect(button, &QPushButton::clicked, bar, [this, action = edit.action] { (this->*action)(); });
+        row->addWidget(button);
+    }
+    row->addStretch(1);
+
+    auto* resolution = new QLabel(QStringLiteral("Resolution Setting:"), bar);
+    paint(resolution, LIGHT_BROWN, BROWN);
+    row->addWidget(resolution);
+    auto* group = new QButtonGroup(bar);
+    const std::pair<QString, QString> modes[] = {
+        {QStringLiteral("1080 tall (Default/Pan)"), QStringLiteral("1080 tall")},
+        {QStringLiteral("1920 wide (Crane)"), QStringLiteral("1920 wide")},
+        {QStringLiteral("Custom"), QStringLiteral("auto")},
+    };
+    for (const auto& [text, value] : modes) {
+        auto* radio = new QRadioButton(text, bar);
+        radio->setObjectName(QStringLiteral("resolution_") + value);
+        paint(radio, LIGHT_BROWN);
+        group->addButton(radio);
+        bind_radio(radio, resolution_setting, value);
+        row->addWidget(radio);
+        if (!resolution->buddy()) resolution->setBuddy(radio);
+    }
+    column->addLayout(row);
+    column->addSpacing(5);
+
+    // Directly above the image view, inside 10 px side margins and 5 px above and below.
+    auto* margins = new QFrame(root);
+    margins->setObjectName(QStringLiteral("selection_margins"));
+    auto* around = new QVBoxLayout(margins);
+    around->setContentsMargins(10, 5, 10, 5);
+    around->addWidget(bar);
+    auto* column_of_root = static_cast<QVBoxLayout*>(root->layout());
+    column_of_root->insertWidget(column_of_root->indexOf(display_frame->parentWidget()), margins);
+
+    selection_frame = bar;
+    selection_frame_created = true;
+}
+
+void Quadlift::destroy_selection_bar() {
+    if (selection_frame_created && selection_frame) {
+        selection_frame->parentWidget()->hide();
+        selection_frame->parentWidget()->deleteLater();
+        selection_frame = nullptr;
+    }
+}
+
+}  // namespace quadlift

@@ -1,0 +1,65 @@
+#include <QFrame>
+#include <QLayout>
+
+#include "app/quadlift.h"
+#include "view/fit.h"
+#include "view/image_label.h"
+#include "view/qt_image.h"
+
+namespace quadlift {
+
+cv::Size Quadlift::view_size() const {
+    const QRect area = display_frame->contentsRect();
+    return {area.width(), area.height()};
+}
+
+void Quadlift::create_image_label(bool with_text) {
+    auto* label = new ImageLabel(display_frame);
+    label->setObjectName(QStringLiteral("image_label"));
+    label->setAccessibleName(QStringLiteral("Page view"));
+    label->setAutoFillBackground(true);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    label->setPalette(palette);
+    if (with_text) label->setText(QStringLiteral("No image loaded"));
+    display_frame->layout()->addWidget(label);
+    image_label = label;
+}
+
+void Quadlift::display_image(const cv::Mat& img) {
+    try {
+        const cv::Mat fitted = fit_to_view(img, usable_view_size(view_size()));
+        const QPixmap picture = to_pixmap(fitted);
+        if (!image_label) create_image_label(false);
+        image_label->setPixmap(picture);
+    } catch (const std::exception& e) {
+        say(QStringLiteral("Error displaying image: %1").arg(QString::fromUtf8(e.what())));
+        try {
+            create_image_label(false);
+        } catch (...) {
+        }
+        set_status(QStringLiteral("Display error. Try resetting the image."));
+    }
+}
+
+cv::Point Quadlift::map_to_image(QPoint event) const {
+    return map_view_point({event.x(), event.y()}, view_size(), adjusted_image.size());
+}
+
+void Quadlift::reset_view(bool with_text) {
+    // The old label may be the one whose click started this, so it is removed
+    // from sight now and deleted once its event has finished.
+    for (QWidget* child : display_frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        display_frame->layout()->removeWidget(child);
+        child->hide();
+        child->deleteLater();
+    }
+    create_image_label(with_text);
+}
+
+MarkScale Quadlift::mark_scale() const {
+    if (adjusted_image.empty()) return {};
+    return {fit_scale(adjusted_image.size(), usable_view_size(view_size()))};
+}
+
+}  // namespace quadlift
