@@ -117,8 +117,8 @@ void Quadlift::create_ui() {
     display_frame->setLineWidth(1);
     paint(display_frame, QStringLiteral("white"));
     auto* inside = new QVBoxLayout(display_frame);
-    inside->setContentsMargins(display_frame->frameWidth(), display_frame->frameWidth(),
-                               display_frame->frameWidth(), display_frame->frameWidth());
+    // The frame's layout already works inside its border: the label fills the contents rect.
+    inside->setContentsMargins(0, 0, 0, 0);
     view_margins->addWidget(display_frame);
     column->addWidget(view_area, 1);
     create_image_label(true);

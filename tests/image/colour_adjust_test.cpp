@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include "adjust/colour_adjust.h"
+#include "support/literal_steps.h"
+#include "support/pages.h"
+
+namespace quadlift {
+namespace {
+
+cv::Vec3b adjust_pixel(cv::Vec3b bgr, ColourSettings s) {
+    const cv::Mat one(1, 1, CV_8UC3, cv::Scalar(bgr[0], bgr[1], bgr[2]));
+    return adjust_colours(one, s).at<cv::Vec3b>(0, 0);
+}
+
+TEST(ColourAdjust, PixelTable) {
+    const ColourSettings neutral{};
+    // Neutral values still take the 8-bit HSV round trip.
+    cv::Mat hsv, back;
+    const cv::Mat odd(1, 1, CV_8UC3, cv::Scalar(17, 200, 93));
+    cv::cvtColor(odd, hsv, cv::COLOR_BGR2HSV);
+    cv::cvtColor(hsv, back, cv::COLOR_HSV2BGR);
+    EXPECT_EQ(adjust_pixel({17, 200, 93}, neutral), back.at<cv::Vec3b>(0, 0));
+
+    const cv::Vec3b grey = adjust_pixel({30, 120, 220}, {0, 1.0, 0.0});
+    EXPECT_EQ(grey[0], grey[1]);
+    EXPECT_EQ(grey[1], grey[2]) << "saturation 0 gives grey";
+
+    for (int v : {77, 78, 200}) {
+        const cv::Vec3b out = adjust_pixel(cv::Vec3b(v, v, v), {100, 2.0, 1.0});
+        EXPECT_EQ(out[0] == 255, v >= 78) << v;
+    }
+    EXPECT_EQ(adjust_pixel({40, 40, 40}, {-100, 0.5, 1.0}), cv::Vec3b(80, 80, 80)) << "|40 * 0.5 - 100| = 80";
+    EXPECT_EQ(adjust_pixel({0, 0, 0}, {-100, 1.0, 1.0}), cv::Vec3b(100, 100, 100));
+}
+
+TEST(ColourAdjust, BandedVersionGivesTheBytesOfTheWholePageSteps) {
+    const cv::Mat page = testing::gradient_page(1237, 911);
+    const ColourSettings settings[] = {{}, {37, 1.3, 1.7}, {-100, 0.5, 0.0}, {100, 2.0, 2.0}, {-12, 1.1, 0.3}};
+    for (const auto& s : settings) {
+        SCOPED_TRACE(::testing::Message() << s.brightness << " " << s.contrast << " " << s.saturation);
+        EXPECT_TRUE(testing::same_bytes(adjust_colours(page, s), literal::adjust_colours(page, s)));
+    }
+}
+
+TEST(ColourAdjust, LeavesItsInputAlone) {
+    const cv::Mat page = testing::gradient_page(64, 48);
+    const cv::Mat before = page.clone();
+    adjust_colours(page, {50, 1.5, 1.5});
+    EXPECT_TRUE(testing::same_bytes(page, before));
+}
+
+TEST(PreviewSize, SixHundredWideUnlessTooTallForTheRoom) {
+    EXPECT_EQ(preview_size({7000, 4666}, 450), cv::Size(600, 399)) << "landscape as written";
+    EXPECT_EQ(preview_size({7000, 9898}, 450), cv::Size(318, 450)) << "portrait fitted into the room";
+}
+
+}  // namespace
+}  // namespace quadlift

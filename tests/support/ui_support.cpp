@@ -1,0 +1,145 @@
+#include "support/ui_support.h"
+
+#include <iostream>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+#include <opencv2/imgcodecs.hpp>
+
+#include "view/fit.h"
+#include "view/image_label.h"
+
+namespace quadlift::testing {
+
+QString ScriptedDialogs::open_file(QWidget*, const QString& title, const QString& dir, const QString& filter) {
+    open_file_titles.push_back(title);
+    open_file_dirs.push_back(dir);
+    open_file_filters.push_back(filter);
+    if (files.empty()) return {};
+    QString answer = files.front();
+    files.pop_front();
+    return answer;
+}
+
+QString ScriptedDialogs::choose_directory(QWidget*, const QString&, const QString& dir) {
+    chooser_starts.push_back(dir);
+    if (directories.empty()) return {};
+    QString answer = directories.front();
+    directories.pop_front();
+    return answer;
+}
+
+void ScriptedDialogs::show_error(QWidget*, const QString& title, const QString& text) {
+    errors.emplace_back(title, text);
+}
+
+bool ScriptedDialogs::ask_yes_no(QWidget*, const QString&, const QString&) {
+    ++questions;
+    if (confirmations.empty()) return false;
+    const bool answer = confirmations.front();
+    confirmations.pop_front();
+    return answer;
+}
+
+void on_next_modal(std::function<void(QDialog*)> action) {
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [action, poll] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()); dialog && dialog->isVisible()) {
+            action(dialog);
+            return;
+        }
+        QTimer::singleShot(5, *poll);
+    };
+    QTimer::singleShot(0, *poll);
+}
+
+QAbstractButton* find_button(QWidget* under, const QString& text) {
+    for (auto* button : under->findChildren<QAbstractButton*>())
+        if (button->text() == text) return button;
+    return nullptr;
+}
+
+void answer_width_dialog(std::vector<QString> texts) {
+    on_next_modal([texts](QDialog* dialog) {
+        auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("width_field"));
+        for (const QString& text : texts) {
+            field->setText(text);
+            QTest::mouseClick(find_button(dialog, QStringLiteral("OK")), Qt::LeftButton);
+            if (!dialog->isVisible()) return;
+        }
+        QTest::mouseClick(find_button(dialog, QStringLiteral("Cancel")), Qt::LeftButton);
+    });
+}
+
+StdoutCapture::StdoutCapture() : previous_(std::cout.rdbuf(buffer_.rdbuf())) {}
+StdoutCapture::~StdoutCapture() { std::cout.rdbuf(previous_); }
+
+std::vector<std::string> StdoutCapture::lines() const {
+    std::vector<std::string> lines;
+    std::istringstream in(buffer_.str());
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+AppUnderTest::AppUnderTest()
+    : root(std::make_unique<QWidget>()), dialogs(std::make_shared<ScriptedDialogs>()) {
+    StdoutCapture quiet;
+    app = std::make_unique<Quadlift>(root.get(), dialogs);
+    app->selection_pause_ms[0] = app->selection_pause_ms[1] = 0;
+    root->show();
+    QApplication::processEvents();
+}
+
+AppUnderTest::~AppUnderTest() {
+    app.reset();
+    root.reset();
+}
+
+QString AppUnderTest::write(const cv::Mat& image, const QString& name) const {
+    const QString file = folder.filePath(name);
+    cv::imwrite(file.toStdString(), image);
+    return file;
+}
+
+void AppUnderTest::load(const QString& file, const QString& width) {
+    StdoutCapture quiet;
+    dialogs->files.push_back(file);
+    answer_width_dialog({width});
+    app->load_image();
+    QApplication::processEvents();
+}
+
+QString AppUnderTest::load_page(const cv::Mat& page, const QString& width, const QString& name) {
+    const QString file = write(page, name);
+    load(file, width);
+    return file;
+}
+
+void AppUnderTest::start_selection() {
+    app->detect_panels();
+    QApplication::processEvents();
+}
+
+QPoint AppUnderTest::view_position_of(cv::Point p) const {
+    const cv::Size view = app->view_size();
+    const cv::Size page = app->adjusted_image.size();
+    const double s = fit_scale(page, view);
+    const cv::Size shown = fitted_size(page, view);
+    const int ox = (view.width - shown.width) / 2, oy = (view.height - shown.height) / 2;
+    // The centre of the screen pixel that covers the page pixel.
+    return {ox + static_cast<int>((p.x + 0.5) * s), oy + static_cast<int>((p.y + 0.5) * s)};
+}
+
+void AppUnderTest::click_page(cv::Point page_pixel, Qt::MouseButton button) {
+    QTest::mouseClick(app->image_label, button, Qt::NoModifier, view_position_of(page_pixel));
+}
+
+void AppUnderTest::mark_panel(const std::array<cv::Point, 4>& corners) {
+    for (const cv::Point& corner : corners) click_page(corner);
+}
+
+}  // namespace quadlift::testing
