@@ -25,6 +25,12 @@ void paint(QWidget* widget, const QString& background, const QString& text) {
     widget->setPalette(palette);
 }
 
+void paint_choices(QWidget* area, const QString& background, const QString& text) {
+    area->setStyleSheet(area->styleSheet() +
+                        QStringLiteral("QRadioButton, QCheckBox { background-color: %1; color: %2; }")
+                            .arg(background, text));
+}
+
 void style_button(QAbstractButton* button, const QString& background, const QString& text_colour,
                   const QFont& font, int pad_x, int pad_y, int width_chars) {
     button->setFont(font);

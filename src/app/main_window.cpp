@@ -95,7 +95,9 @@ void Quadlift::create_ui() {
     };
     button_row->addSpacing(5);
     for (const Step& step : steps) {
-        auto* button = new QPushButton(step.text, buttons);
+        // '&' would mark a keyboard mnemonic; doubled it shows as itself.
+        auto* button = new QPushButton(QString(step.text).replace('&', QStringLiteral("&&")), buttons);
+        button->setAccessibleName(step.text);
         style_button(button, step.background, QStringLiteral("black"), arial(11, true), 10, 5);
         button->setFocusPolicy(Qt::StrongFocus);
         QObject::connect(button, &QPushButton::clicked, root, [this, action = step.action] { (this->*action)(); });
@@ -132,9 +134,7 @@ void Quadlift::create_ui() {
 
     auto* status = new QLabel(root);
     status->setObjectName(QStringLiteral("status"));
-    status->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    status->setLineWidth(1);
-    status->setContentsMargins(10, 5, 10, 5);
+    status->setStyleSheet(QStringLiteral("QLabel { border: 1px inset #a0a0a0; padding: 5px 10px; }"));
     status->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     status->setAccessibleName(QStringLiteral("Status"));
     status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);

@@ -62,6 +62,7 @@ ExportDialog::ExportDialog(Quadlift& app) : QDialog(app.root), app_(app) {
     auto* body = new QWidget(this);
     body->setObjectName(QStringLiteral("export_body"));
     paint(body, light, brown);
+    paint_choices(body, light, brown);
     outer->addWidget(body);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(20, 20, 20, 20);

@@ -15,6 +15,7 @@ void Quadlift::add_selection_controls() {
     auto* bar = new QFrame(root);
     bar->setObjectName(QStringLiteral("selection_frame"));
     paint(bar, LIGHT_BROWN, BROWN);
+    paint_choices(bar, LIGHT_BROWN, QStringLiteral("black"));
     auto* column = new QVBoxLayout(bar);
     column->setContentsMargins(0, 5, 0, 0);
     column->setSpacing(0);

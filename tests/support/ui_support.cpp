@@ -59,7 +59,7 @@ void on_next_modal(std::function<void(QDialog*)> action) {
 
 QAbstractButton* find_button(QWidget* under, const QString& text) {
     for (auto* button : under->findChildren<QAbstractButton*>())
-        if (button->text() == text) return button;
+        if (button->text().replace(QStringLiteral("&&"), QStringLiteral("&")) == text) return button;
     return nullptr;
 }
 

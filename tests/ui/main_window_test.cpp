@@ -35,7 +35,8 @@ TEST(MainWindow, ShowsHeaderButtonsViewAndStatusAsBuilt) {
     ASSERT_EQ(buttons.size(), expected.size());
     for (qsizetype i = 0; i < buttons.size(); ++i) {
         SCOPED_TRACE(expected[i].toStdString());
-        EXPECT_EQ(buttons[i]->text(), expected[i]);
+        EXPECT_EQ(buttons[i]->text().replace("&&", "&"), expected[i]);
+        EXPECT_EQ(buttons[i]->accessibleName(), expected[i]);
         EXPECT_TRUE(buttons[i]->styleSheet().contains(i == 4 ? "#ffcccc" : "#D2B48C"));
         EXPECT_EQ(buttons[i]->font().pointSize(), 11);
         EXPECT_TRUE(buttons[i]->font().bold());

@@ -1,0 +1,74 @@
+// Renders the application's windows to PNG files, for looking at them as a
+// user would: snapshots OUT_DIR [PAGE]. Runs on the offscreen platform.
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QTimer>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "support/ui_support.h"
+
+using namespace quadlift;
+using namespace quadlift::testing;
+
+namespace {
+
+void save(QWidget* window, const QString& file) {
+    QApplication::processEvents();
+    window->grab().save(file);
+}
+
+cv::Mat storyboard_page() {
+    cv::Mat page(2970, 2100, CV_8UC3, cv::Scalar(245, 245, 245));
+    for (int i = 0; i < 6; ++i) {
+        const cv::Rect box(150 + (i % 2) * 930, 200 + (i / 2) * 900, 870, 820);
+        cv::rectangle(page, box, cv::Scalar(30, 30, 30), 6);
+        cv::circle(page, (box.tl() + box.br()) / 2, 200, cv::Scalar(40 * i, 120, 200 - 30 * i), cv::FILLED);
+    }
+    return page;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const QDir out(argc > 1 ? argv[1] : ".");
+    AppUnderTest t;
+    save(t.root.get(), out.filePath("main_empty.png"));
+
+    const cv::Mat page = argc > 2 ? cv::imread(argv[2]) : storyboard_page();
+    on_next_modal([&](QDialog* d) {
+        save(d, out.filePath("width_dialog.png"));
+        QTimer::singleShot(0, d, [d] { d->accept(); });
+    });
+    t.load_page(page, QStringLiteral("7000"));
+    save(t.root.get(), out.filePath("main_page.png"));
+
+    t.start_selection();
+    const double k = 7000.0 / page.cols;
+    auto at = [k](int x, int y) { return cv::Point(int(x * k), int(y * k)); };
+    t.mark_panel({at(150, 200), at(1020, 200), at(1020, 1020), at(150, 1020)});
+    t.mark_panel({at(1080, 200), at(1950, 200), at(1950, 1020), at(1080, 1020)});
+    t.click_page(at(150, 1100));
+    t.click_page(at(1020, 1100));
+    t.click_page(at(1020, 1920));
+    save(t.root.get(), out.filePath("main_selecting.png"));
+    t.app->finish_selection();
+
+    on_next_modal([&](QDialog* d) {
+        save(d, out.filePath("export_dialog.png"));
+        QTimer::singleShot(0, d, [d] { d->reject(); });
+    });
+    t.app->convert_and_export_panels();
+    save(t.root.get(), out.filePath("main_converted.png"));
+    t.app->highlight_panel(1);
+    save(t.root.get(), out.filePath("main_highlight.png"));
+
+    t.app->show_adjust_panel();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowTitle() == "Adjust Image") save(w, out.filePath("adjust_window.png"));
+    return 0;
+}
