@@ -9,7 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include "app/bound.h"
@@ -160,8 +160,6 @@ ExportDialog::ExportDialog(Quadlift& app) : QDialog(app.root), app_(app) {
     buttons->addWidget(run);
     column->addLayout(buttons);
 
-    for (auto key : {Qt::Key_Return, Qt::Key_Enter})
-        connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, this, [this] { on_run(); });
 
     toggle_custom_start();
     base_field_->selectAll();
@@ -213,6 +211,15 @@ ExportChoice Quadlift::show_export_dialog() {
     ExportDialog dialog(*this);
     dialog.exec();
     return dialog.choice();
+}
+
+// Return anywhere in the dialog, whatever has the focus, does what "Run" does.
+void ExportDialog::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        on_run();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 }  // namespace quadlift

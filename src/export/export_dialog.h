@@ -44,6 +44,9 @@ public:
     void on_run();
     void on_cancel();
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     Quadlift& app_;
     QLineEdit* base_field_;

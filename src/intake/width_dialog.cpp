@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include "app/dialogs.h"
@@ -61,8 +61,6 @@ UpscaleWidthDialog::UpscaleWidthDialog(QWidget* owner, std::int64_t current_widt
     column->addStretch(1);
     buttons->setAlignment(Qt::AlignHCenter);
 
-    for (auto key : {Qt::Key_Return, Qt::Key_Enter})
-        connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, this, [this] { on_ok(); });
 
     show_value(current_width);
 }
@@ -89,5 +87,14 @@ void UpscaleWidthDialog::on_ok() {
 }
 
 void UpscaleWidthDialog::on_reset() { show_value(default_width_); }
+
+// Return anywhere in the dialog, whatever has the focus, does what "OK" does.
+void UpscaleWidthDialog::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        on_ok();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
 
 }  // namespace quadlift

@@ -20,6 +20,9 @@ public:
     // The width accepted with "OK", or nothing (Cancel, close box).
     std::optional<std::int64_t> accepted_width() const { return accepted_; }
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void on_ok();
     void on_reset();
