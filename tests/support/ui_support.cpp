@@ -1,5 +1,6 @@
 #include "support/ui_support.h"
 
+#include <cmath>
 #include <iostream>
 
 #include <QAbstractButton>
@@ -130,8 +131,8 @@ QPoint AppUnderTest::view_position_of(cv::Point p) const {
     const double s = fit_scale(page, view);
     const cv::Size shown = fitted_size(page, view);
     const int ox = (view.width - shown.width) / 2, oy = (view.height - shown.height) / 2;
-    // The centre of the screen pixel that covers the page pixel.
-    return {ox + static_cast<int>((p.x + 0.5) * s), oy + static_cast<int>((p.y + 0.5) * s)};
+    // The first screen pixel that maps onto the page pixel (exact while s >= 1).
+    return {ox + static_cast<int>(std::ceil(p.x * s)), oy + static_cast<int>(std::ceil(p.y * s))};
 }
 
 void AppUnderTest::click_page(cv::Point page_pixel, Qt::MouseButton button) {
