@@ -6,7 +6,11 @@ namespace quadlift {
 
 std::vector<uchar> encode_jpeg(const cv::Mat& image) {
     std::vector<uchar> bytes;
-    if (!cv::imencode(".jpg", image, bytes, {cv::IMWRITE_JPEG_QUALITY, jpeg_quality})) bytes.clear();
+    try {
+        if (!cv::imencode(".jpg", image, bytes, {cv::IMWRITE_JPEG_QUALITY, jpeg_quality})) bytes.clear();
+    } catch (const cv::Exception&) {
+        bytes.clear();
+    }
     return bytes;
 }
 

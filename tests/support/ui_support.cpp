@@ -46,10 +46,16 @@ bool ScriptedDialogs::ask_yes_no(QWidget*, const QString&, const QString&) {
     return answer;
 }
 
-void on_next_modal(std::function<void(QDialog*)> action) {
+namespace {
+int modal_generation = 0;
+}
+
+void on_next_modal(std::function<void(QDialog*)> action, const QString& title) {
     auto poll = std::make_shared<std::function<void()>>();
-    *poll = [action, poll] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()); dialog && dialog->isVisible()) {
+    *poll = [action, poll, title, generation = modal_generation] {
+        if (generation != modal_generation) return;  // its test is over
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog && dialog->isVisible() && (title.isEmpty() || dialog->windowTitle() == title)) {
             action(dialog);
             return;
         }
@@ -58,6 +64,8 @@ void on_next_modal(std::function<void(QDialog*)> action) {
     QTimer::singleShot(0, *poll);
 }
 
+void forget_modal_actions() { ++modal_generation; }
+
 QAbstractButton* find_button(QWidget* under, const QString& text) {
     for (auto* button : under->findChildren<QAbstractButton*>())
         if (button->text().replace(QStringLiteral("&&"), QStringLiteral("&")) == text) return button;
@@ -65,7 +73,8 @@ QAbstractButton* find_button(QWidget* under, const QString& text) {
 }
 
 void answer_width_dialog(std::vector<QString> texts) {
-    on_next_modal([texts](QDialog* dialog) {
+    on_next_modal(
+        [texts](QDialog* dialog) {
         auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("width_field"));
         for (const QString& text : texts) {
             field->setText(text);
@@ -73,7 +82,8 @@ void answer_width_dialog(std::vector<QString> texts) {
             if (!dialog->isVisible()) return;
         }
         QTest::mouseClick(find_button(dialog, QStringLiteral("Cancel")), Qt::LeftButton);
-    });
+        },
+        QStringLiteral("Upscale Image"));
 }
 
 StdoutCapture::StdoutCapture() : previous_(std::cout.rdbuf(buffer_.rdbuf())) {}
@@ -96,6 +106,7 @@ AppUnderTest::AppUnderTest()
 }
 
 AppUnderTest::~AppUnderTest() {
+    forget_modal_actions();
     app.reset();
     root.reset();
 }

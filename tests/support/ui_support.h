@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <ostream>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -16,6 +17,9 @@
 
 #include "app/dialogs.h"
 #include "app/quadlift.h"
+
+// Readable QStrings in test failures.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace quadlift::testing {
 
@@ -35,8 +39,11 @@ public:
     bool ask_yes_no(QWidget*, const QString& title, const QString& text) override;
 };
 
-// Runs `action` on the next modal dialog once it is open.
-void on_next_modal(std::function<void(QDialog*)> action);
+// Runs `action` on the next modal dialog (with this title, if given) once it is open.
+void on_next_modal(std::function<void(QDialog*)> action, const QString& title = {});
+
+// Drops the actions still waiting for a dialog that never came.
+void forget_modal_actions();
 
 // Answers the "Upscale Image" dialog: types each text and presses OK until one
 // is accepted; cancels if none is. An empty list cancels at once.
