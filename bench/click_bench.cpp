@@ -1,0 +1,60 @@
+// A corner click and a panel-adding click on the real main window, from the
+// click handler to the picture handed to the label.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QWidget>
+
+#include "app/quadlift.h"
+#include "working_page.h"
+
+namespace quadlift::bench {
+namespace {
+
+struct ClickSetup {
+    QWidget root;
+    Quadlift app{&root, make_toolkit_dialogs()};
+
+    ClickSetup() {
+        root.resize(1200, 800);
+        root.show();
+        QApplication::processEvents();
+        app.original_image = working_page();
+        app.adjusted_image = app.original_image;
+        app.selection_image = app.adjusted_image;
+        for (int i = 0; i < 11; ++i) {
+            const int x = 300 + (i % 3) * 2200, y = 300 + (i / 3) * 2400;
+            app.panels.push_back({{{{x, y}, {x + 2000, y}, {x + 2000, y + 2000}, {x, y + 2000}}}});
+        }
+        app.selection_mode = true;
+    }
+    // Screen position of a page pixel in the view.
+    QPoint at(int x, int y) const {
+        const double s = std::min(app.view_size().width / 7000.0, app.view_size().height / 9898.0);
+        return {static_cast<int>(x * s) + (app.view_size().width - static_cast<int>(7000 * s)) / 2, static_cast<int>(y * s)};
+    }
+};
+
+void BM_CornerClick(benchmark::State& state) {
+    ClickSetup setup;
+    for (auto _ : state) {
+        setup.app.current_points.clear();
+        setup.app.on_click(setup.at(4000, 9000));
+    }
+}
+BENCHMARK(BM_CornerClick)->Unit(benchmark::kMillisecond);
+
+void BM_PanelAddingClick(benchmark::State& state) {
+    ClickSetup setup;
+    for (auto _ : state) {
+        state.PauseTiming();
+        setup.app.panels.resize(11);
+        setup.app.current_points = {{4000, 9000}, {6000, 9000}, {6000, 9800}};
+        state.ResumeTiming();
+        setup.app.on_click(setup.at(4000, 9800));
+    }
+}
+BENCHMARK(BM_PanelAddingClick)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace quadlift::bench

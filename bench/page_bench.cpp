@@ -1,0 +1,106 @@
+// Whole-page work: showing the page, decoding and rescaling, the colour
+// preview, and converting and exporting panels.
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "adjust/colour_adjust.h"
+#include "export/panel_files.h"
+#include "export/rectify.h"
+#include "intake/rescale.h"
+#include "support/literal_steps.h"
+#include "view/fit.h"
+#include "working_page.h"
+
+namespace quadlift::bench {
+namespace {
+
+const cv::Size view{1160, 620};
+
+void BM_DisplayFit(benchmark::State& state) {
+    const cv::Mat& page = working_page();
+    for (auto _ : state) benchmark::DoNotOptimize(fit_to_view(page, view).data);
+}
+BENCHMARK(BM_DisplayFit)->Unit(benchmark::kMillisecond);
+
+void BM_DisplayFit_Literal(benchmark::State& state) {
+    const cv::Mat& page = working_page();
+    const cv::Size shown = fitted_size(page.size(), view);
+    for (auto _ : state) benchmark::DoNotOptimize(literal::fitted_rgb(page, shown).data);
+}
+BENCHMARK(BM_DisplayFit_Literal)->Unit(benchmark::kMillisecond);
+
+void BM_DecodeAndRescale(benchmark::State& state) {
+    QTemporaryDir dir;
+    const std::string file = QDir(dir.path()).filePath("page.jpg").toStdString();
+    cv::Mat scan;
+    cv::resize(working_page(), scan, {3000, 4243}, 0, 0, cv::INTER_AREA);
+    cv::imwrite(file, scan);
+    for (auto _ : state) benchmark::DoNotOptimize(rescale_to_width(cv::imread(file), 7000).data);
+}
+BENCHMARK(BM_DecodeAndRescale)->Unit(benchmark::kMillisecond);
+
+const ColourSettings moved{25, 1.3, 1.4};
+
+void BM_ColourPreview(benchmark::State& state) {
+    const cv::Mat& page = working_page();
+    const cv::Size size = preview_size(page.size(), 470);
+    for (auto _ : state) {
+        cv::Mat small;
+        cv::resize(adjust_colours(page, moved), small, size);
+        benchmark::DoNotOptimize(small.data);
+    }
+}
+BENCHMARK(BM_ColourPreview)->Unit(benchmark::kMillisecond);
+
+void BM_ColourPreview_Literal(benchmark::State& state) {
+    const cv::Mat& page = working_page();
+    const cv::Size size = preview_size(page.size(), 470);
+    for (auto _ : state) {
+        cv::Mat rgb, small;
+        cv::cvtColor(literal::adjust_colours(page, moved), rgb, cv::COLOR_BGR2RGB);
+        cv::resize(rgb, small, size);
+        benchmark::DoNotOptimize(small.data);
+    }
+}
+BENCHMARK(BM_ColourPreview_Literal)->Unit(benchmark::kMillisecond);
+
+void BM_ColourApply(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(adjust_colours(working_page(), moved).data);
+}
+BENCHMARK(BM_ColourApply)->Unit(benchmark::kMillisecond);
+
+void BM_ColourApply_Literal(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(literal::adjust_colours(working_page(), moved).data);
+}
+BENCHMARK(BM_ColourApply_Literal)->Unit(benchmark::kMillisecond);
+
+// Twelve panels of about 2100 x 1800 page pixels, in a 3 x 4 grid, slightly skewed.
+Panels twelve_panels() {
+    Panels panels;
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 3; ++col) {
+            const int x = 250 + col * 2250, y = 300 + row * 2350;
+            panels.push_back({{{{x, y}, {x + 2100, y + 20}, {x + 2090, y + 1800}, {x - 10, y + 1790}}}});
+        }
+    return panels;
+}
+
+void BM_ConvertAndExport12(benchmark::State& state) {
+    const Panels panels = twelve_panels();
+    QTemporaryDir dir;
+    for (auto _ : state) {
+        std::vector<cv::Mat> processed;
+        for (const Panel& panel : panels) processed.push_back(*rectify_panel(panel, working_page(), "1080 tall"));
+        const WriteReport report = write_panel_files(processed, dir.path(), QStringLiteral("panel_"), 1);
+        if (report.written != 12) state.SkipWithError("write failed");
+    }
+}
+BENCHMARK(BM_ConvertAndExport12)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace quadlift::bench
