@@ -9,7 +9,7 @@ PACKAGES := build-essential cmake pkg-config \
 	qt6-base-dev libgl-dev \
 	libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev \
 	libgtest-dev libbenchmark-dev \
-	fonts-liberation fontconfig
+	fonts-liberation fontconfig time
 
 .PHONY: run test bench deps build configure clean
 
@@ -20,7 +20,10 @@ test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure
 
 bench: build
-	./$(BUILD_DIR)/bench/quadlift_bench
+	QT_QPA_PLATFORM=offscreen ./$(BUILD_DIR)/bench/quadlift_bench 2>/dev/null
+	QT_QPA_PLATFORM=offscreen /usr/bin/time -v ./$(BUILD_DIR)/bench/working_run 2>&1 | \
+		grep -v -e propagateSizeHints -e '^	[^M]'
+
 
 # Installs only what dpkg does not already report as installed.
 deps:

@@ -1,0 +1,102 @@
+// One whole working session on the real Quadlift object, offscreen: load a
+// 3000 x 4243 page at 7000 wide, mark 12 panels with 48 clicks, adjust the
+// colours, convert and export. Prints each step's time and the peak resident
+// memory. `working_run --load-only` stops after the load.
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "adjust/adjust_window.h"
+#include "support/pages.h"
+#include "support/ui_support.h"
+
+using namespace quadlift;
+using namespace quadlift::testing;
+
+namespace {
+
+long peak_resident_mb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+void step(const char* name, const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    std::printf("%-28s %9.1f ms   peak %5ld MB\n", name, took.count(), peak_resident_mb());
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bool load_only = argc > 1 && std::string(argv[1]) == "--load-only";
+    QApplication application(argc, argv);
+    AppUnderTest t;
+
+    cv::Mat scan;
+    cv::resize(gradient_page(300, 424), scan, {3000, 4243}, 0, 0, cv::INTER_CUBIC);
+    const QString file = t.write(scan, QStringLiteral("page.jpg"));
+    scan.release();
+    std::printf("%-28s %9s      peak %5ld MB\n", "start", "", peak_resident_mb());
+
+    step("load (decode + rescale)", [&] {
+        t.dialogs->files.push_back(file);
+        answer_width_dialog({QStringLiteral("7000")});
+        t.app->load_image();
+    });
+    if (load_only) return 0;
+
+    step("enter selection", [&] { t.start_selection(); });
+    step("48 clicks, 12 panels", [&] {
+        for (int i = 0; i < 12; ++i) {
+            const int x = 250 + (i % 3) * 2250, y = 300 + (i / 3) * 2350;
+            t.mark_panel({cv::Point(x, y), cv::Point(x + 2100, y + 20), cv::Point(x + 2090, y + 1800),
+                          cv::Point(x - 10, y + 1790)});
+        }
+    });
+    step("finish selection", [&] { t.app->finish_selection(); });
+
+    AdjustWindow* window = nullptr;
+    step("open adjustment (preview)", [&] {
+        t.app->show_adjust_panel();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* a = dynamic_cast<AdjustWindow*>(w)) window = a;
+    });
+    step("preview after a change", [&] {
+        window->saturation->setValue(14);
+        window->update_preview();
+    });
+    step("apply", [&] { window->apply_adjustments(); });
+
+    QTemporaryDir out;
+    step("convert and export", [&] {
+        on_next_modal([&](QDialog* d) {
+            d->findChild<QLineEdit*>(QStringLiteral("directory"))->setText(out.path());
+            find_button(d, QStringLiteral("Run"))->click();
+        });
+        t.app->convert_and_export_panels();
+    });
+    std::printf("exported %lld files; status: %s\n",
+                static_cast<long long>(QDir(out.path()).entryList(QDir::Files).size()),
+                t.status().toStdString().c_str());
+    return 0;
+}
