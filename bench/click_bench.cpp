@@ -6,6 +6,8 @@
 #include <QWidget>
 
 #include "app/quadlift.h"
+#include "support/literal_steps.h"
+#include "view/fit.h"
 #include "working_page.h"
 
 namespace quadlift::bench {
@@ -55,6 +57,42 @@ void BM_PanelAddingClick(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PanelAddingClick)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace quadlift::bench
+
+namespace quadlift::bench {
+namespace {
+
+// The same clicks done literally: copy the page, draw, convert the whole page
+// to RGB, fit it into the view.
+void BM_CornerClick_Literal(benchmark::State& state) {
+    ClickSetup setup;
+    const cv::Size shown = fitted_size(working_page_size, setup.app.view_size());
+    const MarkScale scale{fit_scale(working_page_size, setup.app.view_size())};
+    const std::vector<cv::Point> corners{{4000, 9000}};
+    for (auto _ : state) {
+        cv::Mat canvas = setup.app.selection_image.clone();
+        draw_panel_outlines(canvas, setup.app.panels, added_look, scale);
+        draw_corner_marks(canvas, corners, scale);
+        benchmark::DoNotOptimize(literal::fitted_rgb(canvas, shown).data);
+    }
+}
+BENCHMARK(BM_CornerClick_Literal)->Unit(benchmark::kMillisecond);
+
+void BM_PanelAddingClick_Literal(benchmark::State& state) {
+    ClickSetup setup;
+    const cv::Size shown = fitted_size(working_page_size, setup.app.view_size());
+    const MarkScale scale{fit_scale(working_page_size, setup.app.view_size())};
+    Panels panels = setup.app.panels;
+    panels.push_back({{{{4000, 9000}, {6000, 9000}, {6000, 9800}, {4000, 9800}}}});
+    for (auto _ : state) {
+        cv::Mat selection = setup.app.adjusted_image.clone();
+        draw_panel_outlines(selection, panels, added_look, scale);
+        benchmark::DoNotOptimize(literal::fitted_rgb(selection, shown).data);
+    }
+}
+BENCHMARK(BM_PanelAddingClick_Literal)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quadlift::bench

@@ -49,11 +49,8 @@ const ColourSettings moved{25, 1.3, 1.4};
 void BM_ColourPreview(benchmark::State& state) {
     const cv::Mat& page = working_page();
     const cv::Size size = preview_size(page.size(), 470);
-    for (auto _ : state) {
-        cv::Mat small;
-        cv::resize(adjust_colours(page, moved), small, size);
-        benchmark::DoNotOptimize(small.data);
-    }
+    cv::Mat scratch;
+    for (auto _ : state) benchmark::DoNotOptimize(adjusted_preview(page, moved, size, scratch).data);
 }
 BENCHMARK(BM_ColourPreview)->Unit(benchmark::kMillisecond);
 

@@ -111,14 +111,16 @@ ColourSettings AdjustWindow::settings() const {
 }
 
 void AdjustWindow::update_preview() {
-    const cv::Mat adjusted = adjust_colours(app_.original_image, settings());
-    cv::Mat preview;
-    cv::resize(adjusted, preview, preview_size(adjusted.size(), preview_room_height_));
+    const cv::Mat& page = app_.original_image;
+    const cv::Mat preview =
+        adjusted_preview(page, settings(), preview_size(page.size(), preview_room_height_), preview_scratch_);
     preview_->setPixmap(to_pixmap(preview));
 }
 
 void AdjustWindow::apply_adjustments() {
-    app_.adjusted_image = adjust_colours(app_.original_image, settings());
+    cv::Mat adjusted = adjust_colours(app_.original_image, settings());
+    app_.release_canvases();
+    app_.adjusted_image = std::move(adjusted);
     app_.display_image(app_.adjusted_image);
     app_.set_status(QStringLiteral("Image adjusted. Proceed to detect panels."));
     close();

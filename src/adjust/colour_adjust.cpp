@@ -1,6 +1,7 @@
 #include "adjust/colour_adjust.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
@@ -43,6 +44,42 @@ cv::Mat adjust_colours(const cv::Mat& page, const ColourSettings& settings) {
 }  // namespace quadlift
 
 namespace quadlift {
+
+std::vector<int> bilinear_sources(int from, int to) {
+    std::vector<int> sources;
+    const double scale = static_cast<double>(from) / to;
+    for (int d = 0; d < to; ++d) {
+        const int s = static_cast<int>(std::floor((d + 0.5) * scale - 0.5));
+        for (int k = s - 1; k <= s + 2; ++k) {
+            const int i = std::clamp(k, 0, from - 1);
+            if (sources.empty() || sources.back() < i) sources.push_back(i);
+        }
+    }
+    return sources;
+}
+
+cv::Mat adjusted_preview(const cv::Mat& page, const ColourSettings& settings, cv::Size size, cv::Mat& scratch) {
+    const std::vector<int> rows = bilinear_sources(page.rows, size.height);
+    const std::vector<int> cols = bilinear_sources(page.cols, size.width);
+    cv::Mat sampled(static_cast<int>(rows.size()), static_cast<int>(cols.size()), CV_8UC3);
+    for (int r = 0; r < sampled.rows; ++r) {
+        const auto* in = page.ptr<cv::Vec3b>(rows[r]);
+        auto* out = sampled.ptr<cv::Vec3b>(r);
+        for (int c = 0; c < sampled.cols; ++c) out[c] = in[cols[c]];
+    }
+    cv::Mat adjusted(sampled.size(), CV_8UC3);
+    adjust_colours_block(sampled, settings, adjusted);
+
+    scratch.create(page.size(), CV_8UC3);
+    for (int r = 0; r < adjusted.rows; ++r) {
+        const auto* in = adjusted.ptr<cv::Vec3b>(r);
+        auto* out = scratch.ptr<cv::Vec3b>(rows[r]);
+        for (int c = 0; c < adjusted.cols; ++c) out[cols[c]] = in[c];
+    }
+    cv::Mat preview;
+    cv::resize(scratch, preview, size);
+    return preview;
+}
 
 cv::Size preview_size(cv::Size page, int room_height) {
     const int height = static_cast<int>(page.height * (static_cast<double>(preview_width) / page.width));

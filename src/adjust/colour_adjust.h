@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <opencv2/core.hpp>
 
 namespace quadlift {
@@ -25,6 +27,16 @@ void adjust_colours_block(const cv::Mat& block, const ColourSettings& settings, 
 namespace quadlift {
 
 inline constexpr int preview_width = 600;
+
+// Source indices that a bilinear resize from `from` to `to` samples along one
+// axis, with a margin of one on each side, ascending and without repeats.
+std::vector<int> bilinear_sources(int from, int to);
+
+// The adjusted page resized (bilinear) to `size`, with the bytes of
+// resize(adjust_colours(page)). The adjustment is per pixel and the resize reads
+// only the rows and columns it samples, so only those are adjusted, into
+// `scratch` (kept by the caller between previews; its other pixels never matter).
+cv::Mat adjusted_preview(const cv::Mat& page, const ColourSettings& settings, cv::Size size, cv::Mat& scratch);
 
 // Size of the adjustment preview: 600 wide with the height in proportion
 // (truncated); a page too tall for the room left is fitted to that height.

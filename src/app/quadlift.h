@@ -14,6 +14,7 @@
 
 #include "app/dialogs.h"
 #include "selection/panel.h"
+#include "view/mark_canvas.h"
 #include "view/overlays.h"
 
 class QFrame;
@@ -109,6 +110,8 @@ public:
     void convert_and_export_panels();
 
     void set_status(const QString& text) { status_var = text; }
+    // Frees the reused drawing buffers, made for a page that is being replaced.
+    void release_canvases();
     Dialogs& dialogs() { return *dialogs_; }
 
     // Milliseconds of the two pauses while entering selection mode.
@@ -119,11 +122,18 @@ private:
     void create_image_label(bool with_text);
     void leave_selection_mode();
     void destroy_selection_bar();
-    cv::Mat page_with_outlines(const PanelLook& look) const;
+    void redraw_selection(const PanelLook& look);
+    void show_selection_of_page();
+    void show_with_marks(const cv::Mat& base, const MarkCanvas::Drawing& drawing);
+    void show_page_with_outlines(const PanelLook& look);
     MarkScale mark_scale() const;
     void rescale_and_take_page(const cv::Mat& decoded);
 
     std::shared_ptr<Dialogs> dialogs_;
+    // Reused page-sized buffers: one for the stored selection drawing, one
+    // for drawings that are only shown.
+    MarkCanvas selection_canvas_;
+    MarkCanvas shown_canvas_;
 };
 
 // Prints one diagnostic line on standard output.

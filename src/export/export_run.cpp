@@ -90,7 +90,7 @@ void Quadlift::convert_and_export_panels() {
     } else {
         set_status(QStringLiteral("Exported %1 panels to %2 with %3 resolution").arg(count).arg(directory, mode_text));
     }
-    display_image(page_with_outlines(exported_look));
+    show_page_with_outlines(exported_look);
 }
 
 }  // namespace quadlift

@@ -17,7 +17,9 @@ bool file_exists(const QString& path) { return !path.isEmpty() && QFileInfo::exi
 
 void Quadlift::rescale_and_take_page(const cv::Mat& decoded) {
     prompt_upscale_width();
-    original_image = rescale_to_width(decoded, upscale_width);
+    cv::Mat page = rescale_to_width(decoded, upscale_width);
+    release_canvases();  // sized and drawn for the previous page
+    original_image = std::move(page);
     // Images are values: the adjusted page shares these pixels until an
     // adjustment replaces it as a whole.
     adjusted_image = original_image;
@@ -98,6 +100,7 @@ void Quadlift::clear_image() {
     original_image = cv::Mat();
     adjusted_image = cv::Mat();
     selection_image = cv::Mat();
+    release_canvases();
     panels.clear();
     processed_panels.clear();
     selection_mode = false;

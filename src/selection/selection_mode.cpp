@@ -30,11 +30,9 @@ void Quadlift::detect_panels() {
     destroy_selection_bar();
     panels.clear();
     current_points.clear();
-    // Drawings are always made on copies, so the page itself can be shared.
-    selection_image = adjusted_image;
 
     reset_view(false);
-    display_image(selection_image);
+    show_selection_of_page();
     set_status(QStringLiteral("Preparing panel detection mode..."));
     flush_redraws();
 
@@ -68,7 +66,7 @@ void Quadlift::add_panel() {
     Panel panel;
     std::copy_n(current_points.begin(), 4, panel.box.begin());
     panels.push_back(panel);
-    selection_image = page_with_outlines(added_look);
+    redraw_selection(added_look);
     current_points.clear();
     display_image(selection_image);
     set_status(QStringLiteral("Panel %1 added. Click CLOCKWISE to define the next panel or click "
@@ -91,7 +89,7 @@ void Quadlift::reset_selection() {
 void Quadlift::delete_last_panel() {
     if (panels.empty()) return;
     panels.pop_back();
-    selection_image = page_with_outlines(deleted_look);
+    redraw_selection(deleted_look);
     display_image(selection_image);
     set_status(QStringLiteral("Last panel deleted. %1 panels remaining.").arg(panels.size()));
 }
@@ -106,9 +104,7 @@ void Quadlift::clear_all_panels() {
         return;
     panels.clear();
     current_points.clear();
-    // Drawings are always made on copies, so the page itself can be shared.
-    selection_image = adjusted_image;
-    display_image(selection_image);
+    show_selection_of_page();
     set_status(QStringLiteral("All panels cleared. Click CLOCKWISE to start defining new panels."));
 }
 

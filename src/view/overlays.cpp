@@ -15,6 +15,29 @@ int at_least_on_screen(int size, double view_scale, double screen_pixels) {
     return std::max(size, static_cast<int>(std::ceil(screen_pixels / view_scale)));
 }
 
+void touch_line(TouchedAreas* touched, cv::Point a, cv::Point b, int thickness) {
+    if (!touched) return;
+    const int reach = thickness / 2 + 2;
+    touched->push_back(cv::Rect(cv::Point(std::min(a.x, b.x) - reach, std::min(a.y, b.y) - reach),
+                                cv::Point(std::max(a.x, b.x) + reach + 1, std::max(a.y, b.y) + reach + 1)));
+}
+
+void touch_text(TouchedAreas* touched, const std::string& text, cv::Point origin, double font_scale,
+                int thickness) {
+    if (!touched) return;
+    int baseline = 0;
+    const cv::Size size = cv::getTextSize(text, cv::FONT_HERSHEY_SIMPLEX, font_scale, thickness, &baseline);
+    const int reach = thickness + 8;
+    touched->push_back(cv::Rect(cv::Point(origin.x - reach, origin.y - size.height - reach),
+                                cv::Point(origin.x + size.width + reach, origin.y + baseline + reach)));
+}
+
+void put_label(cv::Mat& canvas, const std::string& text, cv::Point origin, double font_scale,
+               const cv::Scalar& colour, int thickness, TouchedAreas* touched) {
+    cv::putText(canvas, text, origin, cv::FONT_HERSHEY_SIMPLEX, font_scale, colour, thickness);
+    touch_text(touched, text, origin, font_scale, thickness);
+}
+
 }  // namespace
 
 // Lines keep their relative weights on screen (2 -> 1.5 px, 8 -> 6 px), so a
@@ -31,34 +54,42 @@ PanelLook highlight_look(bool chosen) {
 }
 
 void draw_panel_outlines(cv::Mat& canvas, const Panels& panels,
-                         const std::function<PanelLook(std::size_t)>& look_of, MarkScale scale) {
+                         const std::function<PanelLook(std::size_t)>& look_of, MarkScale scale,
+                         TouchedAreas* touched) {
     for (std::size_t i = 0; i < panels.size(); ++i) {
         const auto& box = panels[i].box;
         const PanelLook look = look_of(i);
+        const int thickness = scale.line(look.thickness);
         const std::vector<std::vector<cv::Point>> contour{{box.begin(), box.end()}};
-        cv::drawContours(canvas, contour, -1, look.outline, scale.line(look.thickness));
-        cv::putText(canvas, std::to_string(i + 1), box[0] + cv::Point(10, 40),
-                    cv::FONT_HERSHEY_SIMPLEX, look.label_style.font_scale, look.label,
-                    scale.text(look.label_style.thickness));
+        cv::drawContours(canvas, contour, -1, look.outline, thickness);
+        for (std::size_t k = 0; k < box.size(); ++k) touch_line(touched, box[k], box[(k + 1) % box.size()], thickness);
+        put_label(canvas, std::to_string(i + 1), box[0] + cv::Point(10, 40), look.label_style.font_scale,
+                  look.label, scale.text(look.label_style.thickness), touched);
     }
 }
 
 void draw_panel_outlines(cv::Mat& canvas, const Panels& panels, const PanelLook& look,
-                         MarkScale scale) {
-    draw_panel_outlines(canvas, panels, [&](std::size_t) { return look; }, scale);
+                         MarkScale scale, TouchedAreas* touched) {
+    draw_panel_outlines(canvas, panels, [&](std::size_t) { return look; }, scale, touched);
 }
 
-void draw_corner_marks(cv::Mat& canvas, const std::vector<cv::Point>& points, MarkScale scale) {
+void draw_corner_marks(cv::Mat& canvas, const std::vector<cv::Point>& points, MarkScale scale,
+                       TouchedAreas* touched) {
     for (std::size_t k = 0; k < points.size(); ++k) {
         const cv::Point p = points[k];
-        cv::circle(canvas, p, scale.radius(8), bgr::red, cv::FILLED);
-        cv::putText(canvas, std::to_string(k + 1), p + cv::Point(15, 15), cv::FONT_HERSHEY_SIMPLEX,
-                    point_label.font_scale, bgr::red, scale.text(point_label.thickness));
+        const int radius = scale.radius(8);
+        cv::circle(canvas, p, radius, bgr::red, cv::FILLED);
+        touch_line(touched, p - cv::Point(radius, radius), p + cv::Point(radius, radius), 2);
+        put_label(canvas, std::to_string(k + 1), p + cv::Point(15, 15), point_label.font_scale, bgr::red,
+                  scale.text(point_label.thickness), touched);
     }
     const int line = scale.line(2);
-    for (std::size_t k = 0; k + 1 < points.size(); ++k)
-        cv::line(canvas, points[k], points[k + 1], bgr::blue, line);
-    if (points.size() >= 3) cv::line(canvas, points.back(), points.front(), bgr::blue, line);
+    auto join = [&](cv::Point a, cv::Point b) {
+        cv::line(canvas, a, b, bgr::blue, line);
+        touch_line(touched, a, b, line);
+    };
+    for (std::size_t k = 0; k + 1 < points.size(); ++k) join(points[k], points[k + 1]);
+    if (points.size() >= 3) join(points.back(), points.front());
 }
 
 }  // namespace quadlift

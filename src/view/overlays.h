@@ -44,17 +44,21 @@ struct MarkScale {
     int text(int thickness) const;     // strokes of the numbers
 };
 
+// Rectangles that together cover every pixel a drawing may have changed.
+using TouchedAreas = std::vector<cv::Rect>;
+
+// Each drawing function adds what it covers to `touched`, when given.
 void draw_panel_outlines(cv::Mat& canvas, const Panels& panels,
                          const std::function<PanelLook(std::size_t)>& look_of,
-                         MarkScale scale = {});
+                         MarkScale scale = {}, TouchedAreas* touched = nullptr);
 
 // The same look for every panel.
 void draw_panel_outlines(cv::Mat& canvas, const Panels& panels, const PanelLook& look,
-                         MarkScale scale = {});
+                         MarkScale scale = {}, TouchedAreas* touched = nullptr);
 
 // Dots, numbers and joining lines of the corners clicked so far.
 void draw_corner_marks(cv::Mat& canvas, const std::vector<cv::Point>& points,
-                       MarkScale scale = {});
+                       MarkScale scale = {}, TouchedAreas* touched = nullptr);
 
 // The styles of the situations in which outlines are drawn.
 inline const PanelLook added_look{bgr::green, 2, bgr::red, large_label};

@@ -16,14 +16,20 @@ namespace quadlift::testing {
 namespace {
 
 struct Adjusting : ::testing::Test {
+    static QList<AdjustWindow*> open_windows() {
+        QList<AdjustWindow*> found;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* a = dynamic_cast<AdjustWindow*>(w); a && a->isVisible()) found << a;
+        return found;
+    }
     AdjustWindow* open_window() {
+        QApplication::processEvents();  // windows closed earlier are gone
+        const QList<AdjustWindow*> before = open_windows();
         t.app->show_adjust_panel();
         QApplication::processEvents();
-        AdjustWindow* newest = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* a = dynamic_cast<AdjustWindow*>(w); a && a->isVisible() && a != last_) newest = a;
-        last_ = newest;
-        return newest;
+        for (AdjustWindow* a : open_windows())
+            if (!before.contains(a)) return a;
+        return nullptr;
     }
     QImage preview_of(AdjustWindow* w) const { return w->preview_label()->pixmap().toImage(); }
     QImage expected_preview(AdjustWindow* w, ColourSettings s) const {
@@ -36,7 +42,6 @@ struct Adjusting : ::testing::Test {
             .convertToFormat(QImage::Format_RGB32);
     }
     AppUnderTest t;
-    AdjustWindow* last_ = nullptr;
 };
 
 TEST_F(Adjusting, WindowHasItsControlsAndStaysNonModal) {
@@ -83,6 +88,7 @@ TEST_F(Adjusting, ApplyReplacesTheAdjustedPageWithoutAccumulating) {
     const cv::Mat original = t.app->original_image.clone();
     for (int round = 0; round < 2; ++round) {
         AdjustWindow* w = open_window();
+        ASSERT_TRUE(w);
         EXPECT_EQ(w->contrast->value(), 10) << "every opening starts neutral";
         w->brightness->setValue(30);
         w->contrast->setValue(15);

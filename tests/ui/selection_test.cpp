@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "support/literal_steps.h"
 #include "support/pages.h"
 #include "support/ui_support.h"
 #include "view/fit.h"
@@ -65,6 +66,20 @@ TEST_F(Marking, ClicksBecomeCornersThenPanels) {
     EXPECT_EQ(t.app->selection_image.at<cv::Vec3b>(42, 175), cv::Vec3b(0, 255, 0)) << "outline on the top edge";
     EXPECT_TRUE(same_bytes(t.app->original_image, original)) << "drawings go on copies";
     EXPECT_TRUE(same_bytes(t.app->adjusted_image, original));
+}
+
+TEST_F(Marking, ShownPictureIsTheLiteralDrawingFitted) {
+    t.mark_panel(first_box);
+    for (const cv::Point p : {cv::Point(400, 300), cv::Point(650, 310), cv::Point(640, 500)}) {
+        click(p);
+        cv::Mat literal = t.app->selection_image.clone();
+        const MarkScale scale{fit_scale(literal.size(), t.app->view_size())};
+        draw_panel_outlines(literal, t.app->panels, added_look, scale);
+        draw_corner_marks(literal, t.app->current_points, scale);
+        const cv::Mat fitted = literal::fitted_rgb(literal, fitted_size(literal.size(), t.app->view_size()));
+        const QImage expected(fitted.data, fitted.cols, fitted.rows, int(fitted.step), QImage::Format_RGB888);
+        EXPECT_EQ(t.app->image_label->pixmap().toImage().convertToFormat(QImage::Format_RGB888), expected);
+    }
 }
 
 TEST_F(Marking, CornerMarksShowOnScreen) {
