@@ -1,7 +1,12 @@
+SHELL := /bin/bash
+
 # make run  - install what is missing, build, start Quadlift
 # make test - install what is missing, build, run the whole test suite headless
 
 BUILD_DIR ?= build
+ASAN_DIR ?= build-asan
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 # Debian 12 packages the build, the tests and the benchmarks need.
@@ -11,13 +16,46 @@ PACKAGES := build-essential cmake pkg-config \
 	libgtest-dev libbenchmark-dev \
 	fonts-liberation fontconfig time
 
-.PHONY: run test bench deps build configure clean
+# Only `make fuzz` needs these.
+FUZZ_PACKAGES := clang libclang-rt-14-dev
+
+.PHONY: run test test-plain test-sanitized bench fuzz deps fuzz-deps build build-sanitized configure clean
 
 run: build
 	./$(BUILD_DIR)/src/quadlift
 
-test: build
+# The whole suite twice: as built, then under AddressSanitizer and
+# UndefinedBehaviorSanitizer (leaks count as failures).
+test: test-plain test-sanitized
+
+test-plain: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure
+
+test-sanitized: build-sanitized
+	cd $(ASAN_DIR) && QT_QPA_PLATFORM=offscreen \
+		ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		ctest --output-on-failure
+
+$(ASAN_DIR)/CMakeCache.txt: | deps
+	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUADLIFT_SANITIZE=ON -DQUADLIFT_BUILD_BENCH=OFF
+
+build-sanitized: deps $(ASAN_DIR)/CMakeCache.txt
+	cmake --build $(ASAN_DIR) -j $(JOBS) --target image_tests ui_tests
+
+# Each fuzz target for FUZZ_SECONDS from the seeds in fuzz/corpus; new inputs
+# it finds go to a scratch folder, not into the repository.
+fuzz: fuzz-deps
+	test -f $(FUZZ_DIR)/CMakeCache.txt || CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) \
+		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUADLIFT_FUZZ=ON -DQUADLIFT_BUILD_TESTS=OFF -DQUADLIFT_BUILD_BENCH=OFF
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_whole_number fuzz_file_number
+	@for target in whole_number file_number; do \
+		scratch=$$(mktemp -d); \
+		echo "fuzz_$$target: $(FUZZ_SECONDS) s"; \
+		./$(FUZZ_DIR)/fuzz/fuzz_$$target -max_total_time=$(FUZZ_SECONDS) -max_len=128 -print_final_stats=1 \
+			$$scratch fuzz/corpus/$$target 2>&1 | grep -E 'Done|stat::number_of_executed_units|ERROR|SUMMARY' ; \
+		status=$${PIPESTATUS[0]}; rm -rf $$scratch; \
+		[ "$$status" = 0 ] || exit $$status; \
+	done
 
 bench: build
 	QT_QPA_PLATFORM=offscreen ./$(BUILD_DIR)/bench/quadlift_bench 2>/dev/null
@@ -37,6 +75,9 @@ deps:
 		DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq --no-install-recommends $$missing; \
 	fi
 
+fuzz-deps: deps
+	@$(MAKE) --no-print-directory PACKAGES="$(FUZZ_PACKAGES)" deps
+
 $(BUILD_DIR)/CMakeCache.txt: | deps
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
@@ -46,4 +87,4 @@ build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR)

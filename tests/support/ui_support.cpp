@@ -48,20 +48,29 @@ bool ScriptedDialogs::ask_yes_no(QWidget*, const QString&, const QString&) {
 
 namespace {
 int modal_generation = 0;
+
+struct ModalAction {
+    std::function<void(QDialog*)> action;
+    QString title;
+    int generation;
+};
+
+// Looks for the dialog, and looks again a moment later until it is there.
+void poll_for_modal(std::shared_ptr<ModalAction> wanted) {
+    if (wanted->generation != modal_generation) return;  // its test is over
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (dialog && dialog->isVisible() && (wanted->title.isEmpty() || dialog->windowTitle() == wanted->title)) {
+        wanted->action(dialog);
+        return;
+    }
+    QTimer::singleShot(5, [wanted] { poll_for_modal(wanted); });
 }
 
+}  // namespace
+
 void on_next_modal(std::function<void(QDialog*)> action, const QString& title) {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [action, poll, title, generation = modal_generation] {
-        if (generation != modal_generation) return;  // its test is over
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (dialog && dialog->isVisible() && (title.isEmpty() || dialog->windowTitle() == title)) {
-            action(dialog);
-            return;
-        }
-        QTimer::singleShot(5, *poll);
-    };
-    QTimer::singleShot(0, *poll);
+    auto wanted = std::make_shared<ModalAction>(ModalAction{std::move(action), title, modal_generation});
+    QTimer::singleShot(0, [wanted] { poll_for_modal(wanted); });
 }
 
 void forget_modal_actions() { ++modal_generation; }

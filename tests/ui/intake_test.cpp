@@ -111,80 +111,69 @@ TEST(Loading, CancellingKeepsThePageOrLoadsAtThePreviousWidth) {
     EXPECT_EQ(t.app->original_image.size(), cv::Size(700, 350)) << "previous width used";
 }
 
+// The corpus in tests/data/bad_inputs (written by tools/make_bad_inputs), plus
+// a file that disappears between being chosen and being loaded.
 struct BadFile {
-    const char* what;
-    std::function<QString(AppUnderTest&)> make;
-    cv::Size loaded;  // empty: refused with "Failed to load image"
+    const char* name;
+    cv::Size loaded;  // at width 700; empty: refused with "Failed to load image"
 };
 
-QString write_bytes(AppUnderTest& t, const QString& name, const QByteArray& bytes) {
-    QFile file(t.path(name));
-    file.open(QIODevice::WriteOnly);
-    file.write(bytes);
-    return file.fileName();
-}
-
-std::vector<BadFile> bad_files() {
-    return {
-        {"zero bytes", [](AppUnderTest& t) { return write_bytes(t, "empty.png", {}); }, {}},
-        {"text named .png", [](AppUnderTest& t) { return write_bytes(t, "page.png", "hello, not a picture"); }, {}},
-        {"truncated JPEG",
-         [](AppUnderTest& t) {
-             std::vector<uchar> jpeg;
-             cv::imencode(".jpg", gradient_page(300, 200), jpeg);
-             return write_bytes(t, "cut.jpg", QByteArray(reinterpret_cast<const char*>(jpeg.data()), 200));
-         },
-         {}},
-        {"PNG with alpha", [](AppUnderTest& t) { return t.write(cv::Mat(50, 100, CV_8UC4, cv::Scalar(1, 2, 3, 4)), "alpha.png"); },
-         {700, 350}},
-        {"16-bit PNG", [](AppUnderTest& t) { return t.write(cv::Mat(50, 100, CV_16UC3, cv::Scalar(60000, 0, 0)), "deep.png"); },
-         {700, 350}},
-        {"grey JPEG", [](AppUnderTest& t) { return t.write(cv::Mat(100, 100, CV_8UC1, cv::Scalar(90)), "grey.jpg"); },
-         {700, 700}},
-        {"1 x 1", [](AppUnderTest& t) { return t.write(flat_page(1, 1), "dot.bmp"); }, {700, 700}},
-        {"deleted after choosing",
-         [](AppUnderTest& t) {
-             const QString gone = t.write(flat_page(10, 10), "gone.png");
-             QFile::remove(gone);
-             return gone;
-         },
-         {}},
-    };
-}
+const BadFile bad_files[] = {
+    {"zero_bytes.png", {}},          {"text_named.png", {}},        {"truncated.jpg", {}},
+    {"truncated.png", {}},           {"alpha.png", {700, 466}},     {"sixteen_bit.png", {700, 466}},
+    {"grey.jpg", {700, 466}},        {"one_pixel.png", {700, 700}}, {"page.bmp", {700, 466}},
+    {"exif_rotated.jpg", {700, 1050}}, {"página de prueba ñ.png", {700, 466}}, {"deleted", {}},
+};
 
 TEST(Loading, BadFilesGiveAClearMessageAndKeepThePreviousPage) {
-    for (const BadFile& bad : bad_files()) {
-        SCOPED_TRACE(bad.what);
+    const QDir corpus(QStringLiteral(QUADLIFT_TEST_DATA "/bad_inputs"));
+    for (const BadFile& bad : bad_files) {
+        SCOPED_TRACE(bad.name);
         for (bool from_recent : {false, true}) {
             SCOPED_TRACE(from_recent ? "recent files menu" : "open dialog");
             AppUnderTest t;
             t.load_page(flat_page(100, 80), "700", "good.png");
             const cv::Mat previous = t.app->original_image;
-            const QString file = bad.make(t);
+            QString file = corpus.filePath(QString::fromUtf8(bad.name));
+            if (QString(bad.name) == "deleted") {
+                file = t.write(flat_page(10, 10), "gone.png");
+                QFile::remove(file);
+            }
+            ASSERT_TRUE(bad.loaded.empty() || QFile::exists(file));
             StdoutCapture quiet;
+            answer_width_dialog({"700"});
             if (from_recent) {
-                answer_width_dialog({"700"});
                 t.app->load_specific_image(file);
             } else {
                 t.dialogs->files.push_back(file);
-                answer_width_dialog({"700"});
                 t.app->load_image();
             }
             QApplication::processEvents();
             if (bad.loaded.empty()) {
                 const bool vanished = !QFile::exists(file);
                 EXPECT_EQ(t.status(), vanished && from_recent ? "File not found: " + file : "Failed to load image");
-                EXPECT_EQ(t.app->original_image.data, previous.data);
-                // The dialog has no way into the width prompt: it must still be closed.
-                EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-                if (QApplication::activeModalWidget()) QApplication::activeModalWidget()->close();
+                EXPECT_EQ(t.app->original_image.data, previous.data) << "the previous page stays";
+                EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no width asked for";
             } else {
                 EXPECT_EQ(t.app->original_image.size(), bad.loaded);
                 EXPECT_EQ(t.app->original_image.type(), CV_8UC3);
+                EXPECT_EQ(t.status(), "Loaded and upscaled image: " + QString::fromUtf8(bad.name));
+                EXPECT_EQ(t.app->recent_files.front(), file);
             }
+            // Still usable afterwards.
+            t.app->detect_panels();
+            EXPECT_TRUE(t.app->selection_mode);
         }
-        QApplication::processEvents();
     }
+}
+
+TEST(Loading, ExifOrientationShowsThePageUpright) {
+    AppUnderTest t;
+    t.load(QStringLiteral(QUADLIFT_TEST_DATA "/bad_inputs/exif_rotated.jpg"));
+    const cv::Mat& page = t.app->original_image;
+    // Stored with red on the left; turned upright, red is on top.
+    EXPECT_GT(page.at<cv::Vec3b>(100, 350)[2], 200);
+    EXPECT_GT(page.at<cv::Vec3b>(page.rows - 100, 350)[0], 200);
 }
 
 TEST(Loading, WidthTooLargeForAnyPageIsRefusedBeforeAllocating) {
