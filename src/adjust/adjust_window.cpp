@@ -8,6 +8,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "app/busy_cursor.h"
 #include "app/look.h"
 #include "app/quadlift.h"
 #include "view/qt_image.h"
@@ -118,6 +119,7 @@ void AdjustWindow::update_preview() {
 }
 
 void AdjustWindow::apply_adjustments() {
+    BusyCursor busy;
     cv::Mat adjusted = adjust_colours(app_.original_image, settings());
     app_.release_canvases();
     app_.adjusted_image = std::move(adjusted);

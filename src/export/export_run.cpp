@@ -1,8 +1,10 @@
 #include <limits>
+#include <optional>
 
 #include <QCoreApplication>
 #include <QFrame>
 
+#include "app/busy_cursor.h"
 #include "app/quadlift.h"
 #include "export/export_dialog.h"
 #include "export/numbering.h"
@@ -29,6 +31,7 @@ void Quadlift::convert_and_export_panels() {
     flush_redraws();
     processed_panels.clear();
     const std::string mode = resolution_setting.value().toStdString();
+    std::optional<BusyCursor> busy(std::in_place);
     for (std::size_t i = 0; i < panels.size(); ++i) {
         auto rectified = rectify_panel(panels[i], adjusted_image, mode);
         if (!rectified) {
@@ -41,6 +44,7 @@ void Quadlift::convert_and_export_panels() {
         processed_panels.push_back(std::move(*rectified));
     }
     update_panel_previews();
+    busy.reset();
 
     const ExportChoice answer = show_export_dialog();
     if (!answer.base_name || answer.base_name->isEmpty() || !answer.directory || answer.directory->isEmpty()) {
@@ -51,6 +55,7 @@ void Quadlift::convert_and_export_panels() {
     const QString& directory = *answer.directory;
     set_status(QStringLiteral("Exporting panels..."));
     flush_redraws();
+    BusyCursor writing;
 
     const bool continuing = answer.numbering_mode == QStringLiteral("continue");
     std::int64_t first = answer.start_number;

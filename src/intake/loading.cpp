@@ -1,6 +1,7 @@
 #include <QFileInfo>
 #include <QFrame>
 
+#include "app/busy_cursor.h"
 #include "app/quadlift.h"
 #include "intake/page_file.h"
 #include "intake/rescale.h"
@@ -17,6 +18,7 @@ bool file_exists(const QString& path) { return !path.isEmpty() && QFileInfo::exi
 
 void Quadlift::rescale_and_take_page(const cv::Mat& decoded) {
     prompt_upscale_width();
+    BusyCursor busy;
     cv::Mat page = rescale_to_width(decoded, upscale_width);
     release_canvases();  // sized and drawn for the previous page
     original_image = std::move(page);
@@ -39,7 +41,10 @@ void Quadlift::load_image() {
         say(QStringLiteral("Remembered last load directory: %1").arg(last_load_dir));
         add_to_recent_files(path);
 
-        const cv::Mat decoded = decode_page(path);
+        const cv::Mat decoded = [&] {
+            BusyCursor busy;
+            return decode_page(path);
+        }();
         if (decoded.empty()) {
             set_status(QStringLiteral("Failed to load image"));
             return;
@@ -63,7 +68,10 @@ void Quadlift::load_specific_image(const QString& file_path) {
     }
     image_path = file_path;
     try {
-        const cv::Mat decoded = decode_page(file_path);
+        const cv::Mat decoded = [&] {
+            BusyCursor busy;
+            return decode_page(file_path);
+        }();
         if (decoded.empty()) {
             set_status(QStringLiteral("Failed to load image"));
             return;

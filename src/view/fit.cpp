@@ -44,10 +44,11 @@ cv::Point map_view_point(cv::Point event, cv::Size view, cv::Size image) {
 
 namespace quadlift {
 
-cv::Mat make_thumbnail(const cv::Mat& panel) {
-    const double scale = static_cast<double>(thumbnail_height) / panel.rows;
+cv::Mat make_thumbnail(const cv::Mat& panel, double ratio) {
+    const int height = static_cast<int>(thumbnail_height * ratio);
+    const double scale = static_cast<double>(height) / panel.rows;
     cv::Mat thumbnail;
-    cv::resize(panel, thumbnail, cv::Size(static_cast<int>(panel.cols * scale), thumbnail_height));
+    cv::resize(panel, thumbnail, cv::Size(static_cast<int>(panel.cols * scale), height));
     return thumbnail;
 }
 

@@ -17,6 +17,11 @@ cv::Size usable_view_size(cv::Size view);
 // Stays BGR: the toolkit is handed BGR bytes, so no channel swap is needed.
 cv::Mat fit_to_view(const cv::Mat& image, cv::Size view);
 
+// A size in logical pixels as device pixels, truncated.
+inline cv::Size in_device_pixels(cv::Size logical, double ratio) {
+    return {static_cast<int>(logical.width * ratio), static_cast<int>(logical.height * ratio)};
+}
+
 // Inverse of the fit: a mouse position relative to the view, to a pixel of the
 // image, clamped to the image so that clicks in the margins land on its edges.
 cv::Point map_view_point(cv::Point event, cv::Size view, cv::Size image);
@@ -27,7 +32,8 @@ namespace quadlift {
 
 inline constexpr int thumbnail_height = 120;
 
-// A panel as a thumbnail 120 pixels high, width in proportion (truncated), bilinear.
-cv::Mat make_thumbnail(const cv::Mat& panel);
+// A panel as a thumbnail 120 pixels high, width in proportion (truncated),
+// bilinear; `ratio` device pixels to the pixel on high-density screens.
+cv::Mat make_thumbnail(const cv::Mat& panel, double ratio = 1.0);
 
 }  // namespace quadlift

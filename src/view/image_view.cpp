@@ -28,8 +28,13 @@ void Quadlift::create_image_label(bool with_text) {
 
 void Quadlift::display_image(const cv::Mat& img) {
     try {
-        const cv::Mat fitted = fit_to_view(img, usable_view_size(view_size()));
-        const QPixmap picture = to_pixmap(fitted);
+        // Fitted in device pixels so the page stays sharp on high-density
+        // screens; clicks are still mapped in the view's logical pixels.
+        const double ratio = display_frame->devicePixelRatioF();
+        const cv::Size view = usable_view_size(view_size());
+        const cv::Mat fitted = fit_to_view(img, ratio == 1.0 ? view : in_device_pixels(view, ratio));
+        QPixmap picture = to_pixmap(fitted);
+        picture.setDevicePixelRatio(ratio);
         if (!image_label) create_image_label(false);
         image_label->setPixmap(picture);
     } catch (const std::exception& e) {

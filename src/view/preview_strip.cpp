@@ -26,9 +26,11 @@ QFrame* thumbnail_cell(QWidget* parent, const cv::Mat& panel, std::size_t i, con
     auto* picture = new ImageLabel(cell);
     picture->setObjectName(QStringLiteral("thumbnail"));
     picture->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    const QPixmap pixmap = to_pixmap(make_thumbnail(panel));
+    const double ratio = parent->devicePixelRatioF();
+    QPixmap pixmap = to_pixmap(make_thumbnail(panel, ratio));
+    pixmap.setDevicePixelRatio(ratio);
     picture->setPixmap(pixmap);
-    picture->setFixedSize(pixmap.size());
+    picture->setFixedSize(pixmap.deviceIndependentSize().toSize());
     picture->setAccessibleName(QStringLiteral("Panel %1 preview").arg(i + 1));
     picture->setCursor(Qt::PointingHandCursor);
     picture->on_left_press = [on_click](QPoint) { on_click(); };

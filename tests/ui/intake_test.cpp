@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QCursor>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -288,6 +289,36 @@ TEST(ClearImage, ResetsThePageAndKeepsSettingsAndRecentFiles) {
     EXPECT_EQ(t.app->last_base_name, "shot");
     EXPECT_EQ(t.app->image_label->text(), "No image loaded");
     EXPECT_EQ(t.status(), "Image cleared. Click 'Load Image' to begin.");
+}
+
+}  // namespace
+}  // namespace quadlift::testing
+
+namespace quadlift::testing {
+namespace {
+
+TEST(BusyCursor, ShownDuringWorkNotDuringDialogsAndAlwaysRestored) {
+    AppUnderTest t;
+    const QString page = t.write(gradient_page(300, 200), "page.png");
+    bool busy_while_asking = true;
+    on_next_modal(
+        [&](QDialog* d) {
+            busy_while_asking = QApplication::overrideCursor() != nullptr;
+            d->reject();
+        },
+        QStringLiteral("Upscale Image"));
+    t.dialogs->files.push_back(page);
+    t.app->load_image();
+    EXPECT_FALSE(busy_while_asking);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    StdoutCapture quiet;
+    t.load(page, "99999999999999999999");  // refused inside the busy part
+    EXPECT_EQ(t.status(), "Error loading image. Please try again.");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    t.dialogs->files.push_back(t.path("missing.png"));
+    t.app->load_image();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 }  // namespace
