@@ -14,18 +14,19 @@ PACKAGES := build-essential cmake pkg-config \
 	qt6-base-dev libgl-dev \
 	libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev \
 	libgtest-dev libbenchmark-dev \
-	fonts-liberation fontconfig time
+	fonts-liberation fontconfig time desktop-file-utils
 
 # Only `make fuzz` needs these.
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 
-.PHONY: run test test-plain test-sanitized bench fuzz deps fuzz-deps build build-sanitized configure clean
+.PHONY: run test test-plain test-sanitized package bench fuzz deps fuzz-deps build build-sanitized configure clean
 
 run: build
 	./$(BUILD_DIR)/src/quadlift
 
 # The whole suite twice: as built, then under AddressSanitizer and
-# UndefinedBehaviorSanitizer (leaks count as failures).
+# UndefinedBehaviorSanitizer (leaks count as failures). The plain run also builds and checks the
+# Debian package.
 test: test-plain test-sanitized
 
 test-plain: build
@@ -41,6 +42,10 @@ $(ASAN_DIR)/CMakeCache.txt: | deps
 
 build-sanitized: deps $(ASAN_DIR)/CMakeCache.txt
 	cmake --build $(ASAN_DIR) -j $(JOBS) --target image_tests ui_tests
+
+# The Debian package, built from the release build.
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
 
 # Each fuzz target for FUZZ_SECONDS from the seeds in fuzz/corpus; new inputs
 # it finds go to a scratch folder, not into the repository.
