@@ -14,6 +14,11 @@ namespace {
 
 bool file_exists(const QString& path) { return !path.isEmpty() && QFileInfo::exists(path); }
 
+cv::Mat decode_while_busy(const QString& path) {
+    BusyCursor busy;
+    return decode_page(path);
+}
+
 }  // namespace
 
 void Quadlift::rescale_and_take_page(const cv::Mat& decoded) {
@@ -41,10 +46,7 @@ void Quadlift::load_image() {
         say(QStringLiteral("Remembered last load directory: %1").arg(last_load_dir));
         add_to_recent_files(path);
 
-        const cv::Mat decoded = [&] {
-            BusyCursor busy;
-            return decode_page(path);
-        }();
+        const cv::Mat decoded = decode_while_busy(path);
         if (decoded.empty()) {
             set_status(QStringLiteral("Failed to load image"));
             return;
@@ -68,10 +70,7 @@ void Quadlift::load_specific_image(const QString& file_path) {
     }
     image_path = file_path;
     try {
-        const cv::Mat decoded = [&] {
-            BusyCursor busy;
-            return decode_page(file_path);
-        }();
+        const cv::Mat decoded = decode_while_busy(file_path);
         if (decoded.empty()) {
             set_status(QStringLiteral("Failed to load image"));
             return;
