@@ -23,12 +23,15 @@ struct ClickSetup {
         QApplication::processEvents();
         app.original_image = working_page();
         app.adjusted_image = app.original_image;
-        app.selection_image = app.adjusted_image;
+        app.selection_pause_ms[0] = app.selection_pause_ms[1] = 0;
+        app.detect_panels();
+        QApplication::processEvents();
+        // Eleven panels marked by clicking, as a user would.
         for (int i = 0; i < 11; ++i) {
             const int x = 300 + (i % 3) * 2200, y = 300 + (i / 3) * 2400;
-            app.panels.push_back({{{{x, y}, {x + 2000, y}, {x + 2000, y + 2000}, {x, y + 2000}}}});
+            for (const QPoint corner : {at(x, y), at(x + 2000, y), at(x + 2000, y + 2000), at(x, y + 2000)})
+                app.on_click(corner);
         }
-        app.selection_mode = true;
     }
     // Screen position of a page pixel in the view.
     QPoint at(int x, int y) const {
@@ -50,8 +53,10 @@ void BM_PanelAddingClick(benchmark::State& state) {
     ClickSetup setup;
     for (auto _ : state) {
         state.PauseTiming();
-        setup.app.panels.resize(11);
-        setup.app.current_points = {{4000, 9000}, {6000, 9000}, {6000, 9800}};
+        setup.app.delete_last_panel();
+        setup.app.on_click(setup.at(4000, 9000));
+        setup.app.on_click(setup.at(6000, 9000));
+        setup.app.on_click(setup.at(6000, 9800));
         state.ResumeTiming();
         setup.app.on_click(setup.at(4000, 9800));
     }

@@ -134,6 +134,11 @@ private:
     // for drawings that are only shown.
     MarkCanvas selection_canvas_;
     MarkCanvas shown_canvas_;
+    // How the outlines in selection_image were drawn, if they were.
+    struct DrawnOutlines {
+        const PanelLook* look = nullptr;
+        double view_scale = 0;
+    } selection_outlines_;
 };
 
 // Prints one diagnostic line on standard output.

@@ -11,12 +11,14 @@ void Quadlift::redraw_selection(const PanelLook& look) {
     selection_image = selection_canvas_.draw(adjusted_image, [&](cv::Mat& canvas, TouchedAreas& touched) {
         draw_panel_outlines(canvas, panels, look, scale, &touched);
     });
+    selection_outlines_ = {&look, scale.view_scale};
 }
 
 // selection_image = adjusted_image, with no outlines.
 void Quadlift::show_selection_of_page() {
     shown_canvas_.forget_base();
     selection_image = adjusted_image;  // drawings always go on copies, so the page can be shared
+    selection_outlines_ = {};
     display_image(selection_image);
 }
 
@@ -38,8 +40,13 @@ void Quadlift::release_canvases() {
 
 void Quadlift::draw_current_selection() {
     const MarkScale scale = mark_scale();
+    // Solid, unblended strokes drawn again in the same order over their own
+    // result change no byte, so when selection_image already holds these very
+    // outlines only the corner marks need drawing.
+    const bool outlines_in_place =
+        selection_outlines_.look == &added_look && selection_outlines_.view_scale == scale.view_scale;
     show_with_marks(selection_image, [&](cv::Mat& canvas, TouchedAreas& touched) {
-        draw_panel_outlines(canvas, panels, added_look, scale, &touched);
+        if (!outlines_in_place) draw_panel_outlines(canvas, panels, added_look, scale, &touched);
         draw_corner_marks(canvas, current_points, scale, &touched);
     });
 }

@@ -70,7 +70,11 @@ TEST_F(Marking, ClicksBecomeCornersThenPanels) {
 
 TEST_F(Marking, ShownPictureIsTheLiteralDrawingFitted) {
     t.mark_panel(first_box);
-    for (const cv::Point p : {cv::Point(400, 300), cv::Point(650, 310), cv::Point(640, 500)}) {
+    t.mark_panel(second_box);
+    int clicks = 0;
+    for (const cv::Point p : {cv::Point(400, 300), cv::Point(650, 310), cv::Point(640, 500), cv::Point(100, 300)}) {
+        SCOPED_TRACE(clicks);
+        if (clicks++ == 2) press("Delete Last Panel");  // outlines stored in the medium style
         click(p);
         cv::Mat literal = t.app->selection_image.clone();
         const MarkScale scale{fit_scale(literal.size(), t.app->view_size())};
