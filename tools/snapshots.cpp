@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 
 #include <opencv2/imgcodecs.hpp>
@@ -64,6 +66,15 @@ int main(int argc, char** argv) {
     });
     t.app->convert_and_export_panels();
     save(t.root.get(), out.filePath("main_converted.png"));
+
+    // A real export into OUT_DIR/panels, to open the files afterwards.
+    out.mkpath("panels");
+    on_next_modal([&](QDialog* d) {
+        d->findChild<QLineEdit*>(QStringLiteral("directory"))->setText(out.filePath("panels"));
+        find_button(d, QStringLiteral("Run"))->click();
+    });
+    t.app->convert_and_export_panels();
+    save(t.root.get(), out.filePath("main_exported.png"));
     t.app->highlight_panel(1);
     save(t.root.get(), out.filePath("main_highlight.png"));
 
