@@ -19,12 +19,12 @@ namespace {
 
 constexpr int window_side = 700;
 
-struct SliderSpec {
+struct SliderRange {
     const char* label;
     int minimum, maximum, neutral;  // in slider units
     double unit;                    // value of one slider unit
 };
-constexpr SliderSpec slider_specs[] = {
+constexpr SliderRange slider_ranges[] = {
     {"Brightness:", -100, 100, 0, 1.0},
     {"Contrast:", 5, 20, 10, 0.1},
     {"Saturation:", 0, 20, 10, 0.1},
@@ -56,22 +56,22 @@ AdjustWindow::AdjustWindow(Quadlift& app) : QWidget(app.root, Qt::Window), app_(
     control_column->setContentsMargins(20, 10, 20, 0);
     control_column->setSpacing(2);
     QSlider** sliders[] = {&brightness, &contrast, &saturation};
-    for (std::size_t i = 0; i < std::size(slider_specs); ++i) {
-        const SliderSpec& spec = slider_specs[i];
-        auto* label = new QLabel(QString::fromUtf8(spec.label), controls);
+    for (std::size_t i = 0; i < std::size(slider_ranges); ++i) {
+        const SliderRange& range = slider_ranges[i];
+        auto* label = new QLabel(QString::fromUtf8(range.label), controls);
         auto* slider = new QSlider(Qt::Horizontal, controls);
-        slider->setObjectName(QString::fromUtf8(spec.label).chopped(1).toLower());
-        slider->setRange(spec.minimum, spec.maximum);
+        slider->setObjectName(QString::fromUtf8(range.label).chopped(1).toLower());
+        slider->setRange(range.minimum, range.maximum);
         slider->setSingleStep(1);
         slider->setPageStep(1);
-        slider->setValue(spec.neutral);
+        slider->setValue(range.neutral);
         slider->setMinimumWidth(300);
         slider->installEventFilter(this);
-        auto* shown = new QLabel(value_text(slider, spec.unit), controls);
+        auto* shown = new QLabel(value_text(slider, range.unit), controls);
         shown->setMinimumWidth(chars_wide(shown, 5));
         shown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         connect(slider, &QSlider::valueChanged, shown,
-                [shown, slider, unit = spec.unit] { shown->setText(value_text(slider, unit)); });
+                [shown, slider, unit = range.unit] { shown->setText(value_text(slider, unit)); });
         label->setBuddy(slider);
         auto* row = new QHBoxLayout;
         row->addWidget(slider, 1);
