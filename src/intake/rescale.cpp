@@ -1,6 +1,8 @@
 #include "intake/rescale.h"
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include <unistd.h>
@@ -28,7 +30,17 @@ std::optional<std::string> rescale_refusal(cv::Size page, std::int64_t width,
 }
 
 std::uint64_t available_memory_bytes() {
-    const long pages = sysconf(_SC_AVPHYS_PAGES);
+    // The kernel's estimate of what can be had without swapping, which counts
+    // reclaimable cache; the free page count alone would refuse pages on a
+    // machine whose memory merely holds cached files.
+    std::ifstream meminfo("/proc/meminfo");
+    for (std::string line; std::getline(meminfo, line);) {
+        std::istringstream fields(line);
+        std::string key;
+        std::uint64_t kilobytes = 0;
+        if (fields >> key >> kilobytes && key == "MemAvailable:") return kilobytes * 1024;
+    }
+    const long pages = sysconf(_SC_PHYS_PAGES);
     const long page_size = sysconf(_SC_PAGESIZE);
     if (pages <= 0 || page_size <= 0) return UINT64_MAX;
     return std::uint64_t(pages) * std::uint64_t(page_size);

@@ -19,7 +19,7 @@ double rescaled_height(cv::Size page, std::int64_t width);
 std::optional<std::string> rescale_refusal(cv::Size page, std::int64_t width,
                                            std::uint64_t available_bytes);
 
-// Free physical memory of the machine, in bytes.
+// Memory the machine can give without swapping, in bytes.
 std::uint64_t available_memory_bytes();
 
 // The page rescaled (bicubic) to the working width. Throws std::runtime_error
