@@ -257,12 +257,15 @@ TEST(RecentFiles, RightClickOnLoadPopsTheMenuAtThePointer) {
     AppUnderTest t;
     t.app->add_to_recent_files(t.write(flat_page(10, 10), "page.png"));
     QPoint shown_at;
-    QTimer::singleShot(50, [&] {
+    std::function<void()> close_when_shown = [&] {
         if (auto* popup = QApplication::activePopupWidget()) {
             shown_at = popup->pos();
             popup->close();
+            return;
         }
-    });
+        QTimer::singleShot(5, close_when_shown);
+    };
+    QTimer::singleShot(0, close_when_shown);
     QTest::mouseClick(t.app->load_button, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
     EXPECT_EQ(shown_at, t.app->load_button->mapToGlobal(QPoint(5, 5)));
     EXPECT_EQ(t.app->recent_menu->actions()[0]->text(), "1. page.png");
