@@ -69,7 +69,6 @@ public:
     QMenu* recent_menu = nullptr;
     QProperty<QString> status_var{QStringLiteral("Load an image to begin")};
     QPointer<QFrame> selection_frame;
-    bool selection_frame_created = false;
     QPushButton* load_button = nullptr;
 
     // Image view.

@@ -83,11 +83,10 @@ void Quadlift::add_selection_controls() {
     column_of_root->insertWidget(column_of_root->indexOf(display_frame->parentWidget()), margins);
 
     selection_frame = bar;
-    selection_frame_created = true;
 }
 
 void Quadlift::destroy_selection_bar() {
-    if (selection_frame_created && selection_frame) {
+    if (selection_frame) {  // null when never created or already gone
         selection_frame->parentWidget()->hide();
         selection_frame->parentWidget()->deleteLater();
         selection_frame = nullptr;
