@@ -59,11 +59,11 @@ void Quadlift::update_panel_previews() {
         return;
     }
 
-    // 10 px above and below, with a 1 px solid border inside.
-    preview_frame->setFrameStyle(QFrame::Box | QFrame::Plain);
-    preview_frame->setLineWidth(1);
+    // A 1 px solid border, with 10 px of space above and below it.
+    preview_frame->setStyleSheet(QStringLiteral(
+        "QFrame#preview_frame { background: white; border: 1px solid black; margin: 10px 0px; }"));
     auto* column = new QVBoxLayout(preview_frame);
-    column->setContentsMargins(1, 1, 1, 1);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
     auto* title = new QLabel(QStringLiteral("Panel Previews:"), preview_frame);
