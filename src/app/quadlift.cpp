@@ -2,13 +2,14 @@
 
 #include <iostream>
 
+#include <QCoreApplication>
 #include <QWidget>
-
-#include "export/export_dialog.h"
 
 namespace quadlift {
 
 void say(const QString& line) { std::cout << line.toStdString() << std::endl; }
+
+void flush_redraws() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
 Quadlift::Quadlift(QWidget* root_window, std::shared_ptr<Dialogs> dialogs)
     : root(root_window), dialogs_(std::move(dialogs)) {

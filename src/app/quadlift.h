@@ -143,4 +143,7 @@ private:
 // Prints one diagnostic line on standard output.
 void say(const QString& line);
 
+// Lets the toolkit draw what is pending (a new status line) before long work.
+void flush_redraws();
+
 }  // namespace quadlift

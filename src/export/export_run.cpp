@@ -1,7 +1,6 @@
 #include <limits>
 #include <optional>
 
-#include <QCoreApplication>
 #include <QFrame>
 
 #include "app/busy_cursor.h"
@@ -12,12 +11,6 @@
 #include "export/rectify.h"
 
 namespace quadlift {
-
-namespace {
-
-void flush_redraws() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
-
-}  // namespace
 
 void Quadlift::convert_and_export_panels() {
     if (panels.empty()) {

@@ -10,9 +10,6 @@ namespace {
 
 const char* const corner_names[] = {"top-left", "top-right", "bottom-right", "bottom-left"};
 
-// Lets the toolkit draw what is pending (the new status line) before long work.
-void flush_redraws() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
-
 void pause_then_process_events(int milliseconds) {
     QThread::msleep(static_cast<unsigned long>(milliseconds));
     QCoreApplication::processEvents();
