@@ -13,7 +13,7 @@
 #include <opencv2/core.hpp>
 
 #include "app/dialogs.h"
-#include "selection/panel.h"
+#include "shapes/panel.h"
 #include "view/mark_canvas.h"
 #include "view/overlays.h"
 

@@ -6,11 +6,10 @@
 
 #include <opencv2/core.hpp>
 
-#include "selection/panel.h"
+#include "shapes/panel.h"
+#include "shapes/quad.h"
 
 namespace quadlift {
-
-using Quad = std::array<cv::Point2f, 4>;
 
 // Angle of p seen from the centre c; y grows downwards, so increasing angles
 // run clockwise on screen.

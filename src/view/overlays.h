@@ -5,7 +5,7 @@
 
 #include <opencv2/core.hpp>
 
-#include "selection/panel.h"
+#include "shapes/panel.h"
 
 namespace quadlift {
 
