@@ -20,6 +20,7 @@
 class QFrame;
 class QMenu;
 class QPoint;
+class QPointF;
 class QPushButton;
 class QWidget;
 
@@ -74,6 +75,8 @@ public:
     // Image view.
     void display_image(const cv::Mat& img);
     cv::Point map_to_image(QPoint event) const;
+    // Where a page position appears in the view, in the view's logical pixels.
+    QPointF map_to_view(cv::Point2d page_point) const;
     void reset_view(bool with_text);
     cv::Size view_size() const;
 

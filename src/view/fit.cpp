@@ -28,16 +28,33 @@ cv::Mat fit_to_view(const cv::Mat& image, cv::Size view) {
     return fitted;
 }
 
+namespace {
+
+// Where the fitted picture's top-left corner sits in the view. Floor division,
+// so that an odd margin puts the extra pixel after the picture.
+cv::Point picture_origin(cv::Size view, cv::Size image) {
+    const cv::Size shown = fitted_size(image, view);
+    return {static_cast<int>(std::floor((view.width - shown.width) / 2.0)),
+            static_cast<int>(std::floor((view.height - shown.height) / 2.0))};
+}
+
+}  // namespace
+
 cv::Point map_view_point(cv::Point event, cv::Size view, cv::Size image) {
     const double s = fit_scale(image, view);
-    const cv::Size shown = fitted_size(image, view);
-    // Floor division, so that an odd margin puts the extra pixel after the picture.
-    const int ox = static_cast<int>(std::floor((view.width - shown.width) / 2.0));
-    const int oy = static_cast<int>(std::floor((view.height - shown.height) / 2.0));
+    const cv::Point origin = picture_origin(view, image);
+    const int ox = origin.x;
+    const int oy = origin.y;
     const double x = std::trunc((event.x - ox) / s);
     const double y = std::trunc((event.y - oy) / s);
     return {static_cast<int>(std::clamp(x, 0.0, image.width - 1.0)),
             static_cast<int>(std::clamp(y, 0.0, image.height - 1.0))};
+}
+
+cv::Point2d map_page_point(cv::Point2d page, cv::Size view, cv::Size image) {
+    const double s = fit_scale(image, view);
+    const cv::Point origin = picture_origin(view, image);
+    return {origin.x + page.x * s, origin.y + page.y * s};
 }
 
 }  // namespace quadlift

@@ -26,6 +26,9 @@ inline cv::Size in_device_pixels(cv::Size logical, double ratio) {
 // image, clamped to the image so that clicks in the margins land on its edges.
 cv::Point map_view_point(cv::Point event, cv::Size view, cv::Size image);
 
+// The other way: where a page position appears in the view, in logical pixels.
+cv::Point2d map_page_point(cv::Point2d page, cv::Size view, cv::Size image);
+
 }  // namespace quadlift
 
 namespace quadlift {

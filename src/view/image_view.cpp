@@ -51,6 +51,11 @@ cv::Point Quadlift::map_to_image(QPoint event) const {
     return map_view_point({event.x(), event.y()}, view_size(), adjusted_image.size());
 }
 
+QPointF Quadlift::map_to_view(cv::Point2d page_point) const {
+    const cv::Point2d at = map_page_point(page_point, view_size(), adjusted_image.size());
+    return {at.x, at.y};
+}
+
 void Quadlift::reset_view(bool with_text) {
     // The old label may be the one whose click started this, so it is removed
     // from sight now and deleted once its event has finished.

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "support/pages.h"
@@ -57,3 +59,20 @@ TEST(Thumbnail, IsOneHundredTwentyHighWithTruncatedWidth) {
 
 }  // namespace
 }  // namespace quadlift
+
+TEST(MapPagePoint, ReturnsTheViewPointThatMapsBackToThePixel) {
+    const struct {
+        cv::Size view, image;
+    } cases[] = {{{800, 600}, {7000, 9898}}, {{801, 601}, {3000, 2000}}, {{1000, 700}, {400, 300}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.view << " " << c.image);
+        for (const cv::Point pixel : {cv::Point(0, 0), cv::Point(c.image.width / 3, c.image.height / 2),
+                                      cv::Point(c.image.width - 1, c.image.height - 1)}) {
+            // The centre of a page pixel appears inside the view pixel that maps back to it.
+            const cv::Point2d at = quadlift::map_page_point(cv::Point2d(pixel) + cv::Point2d(0.5, 0.5), c.view, c.image);
+            const cv::Point back = quadlift::map_view_point(cv::Point(int(std::floor(at.x)), int(std::floor(at.y))), c.view, c.image);
+            EXPECT_LE(std::abs(back.x - pixel.x), int(std::ceil(1 / quadlift::fit_scale(c.image, c.view))));
+            EXPECT_LE(std::abs(back.y - pixel.y), int(std::ceil(1 / quadlift::fit_scale(c.image, c.view))));
+        }
+    }
+}
