@@ -63,7 +63,7 @@ const std::vector<Entry>& entries() {
         {"marks", true, "black 3", 12, "desk", "shadow"},
         {"pencil2x3", false, "pencil 3"},
         {"pencil2x3", true, "pencil 3", 17, "cloth"},
-        {"ink2x4", false, "ink 5", -0.8, "", "", false, false, true},
+        {"ink2x4", false, "ink 5", -0.8},
         {"ink2x4", true, "ink 4", 21, "mat", "glare", false, true},
         {"land_grid3x2", false, "blue 3", 0, "", "", true},
         {"land_grid3x2", true, "black 1", 11, "desk", "", true},
@@ -108,7 +108,7 @@ PhotoSpec photo_spec(const Entry& e, const Sheet& sheet, cv::RNG& rng) {
     const cv::Point2d middle(sheet.image.cols / 2.0, sheet.image.rows / 2.0);
     if (has(e.light, "shadow") || has(e.light, "edge")) {
         spec.shadow = true;
-        spec.shadow_at = middle + cv::Point2d(rng.uniform(-500.0, 500.0), rng.uniform(-800.0, 800.0));
+        spec.shadow_at = middle + cv::Point2d{rng.uniform(-500.0, 500.0), rng.uniform(-800.0, 800.0)};
         spec.shadow_angle_deg = rng.uniform(-60.0, 60.0);
         spec.shadow_width = rng.uniform(600.0, 1400.0);
         spec.shadow_depth = rng.uniform(0.3, 0.45);
@@ -117,7 +117,7 @@ PhotoSpec photo_spec(const Entry& e, const Sheet& sheet, cv::RNG& rng) {
     }
     if (has(e.light, "glare") || has(e.light, "washout")) {
         spec.glare = true;
-        spec.glare_at = middle + cv::Point2d(rng.uniform(-700.0, 700.0), rng.uniform(-1000.0, 1000.0));
+        spec.glare_at = middle + cv::Point2d{rng.uniform(-700.0, 700.0), rng.uniform(-1000.0, 1000.0)};
         spec.glare_radius = rng.uniform(250.0, 500.0);
         spec.glare_strength = rng.uniform(0.45, 0.7);
         if (has(e.light, "washout") && !sheet.panels.empty()) {
@@ -132,6 +132,35 @@ PhotoSpec photo_spec(const Entry& e, const Sheet& sheet, cv::RNG& rng) {
     return spec;
 }
 
+// Draws, captures and writes page `index`; false when the file cannot be written.
+bool make_page(const std::filesystem::path& out, std::uint64_t seed, std::size_t index, TruthPage& page) {
+    const Entry& e = entries()[index];
+    // Every page has its own generator, so pages can be made in any order.
+    cv::RNG rng(seed * 1000003ULL + index);
+    const Sheet sheet = draw_sheet({e.layout, e.landscape, frame_style(e.frame)}, rng);
+    Capture capture;
+    if (e.photo) {
+        capture = photograph(sheet.image, sheet.panels, photo_spec(e, sheet, rng), rng);
+    } else {
+        capture = scan(sheet.image, sheet.panels, {e.angle, rng.uniform(1.5, 3.0), rng.uniform(0.3, 0.7)}, rng);
+    }
+    if (e.grey) cv::cvtColor(capture.image, capture.image, cv::COLOR_BGR2GRAY);
+
+    char number[8];
+    std::snprintf(number, sizeof number, "%02zu", index + 1);
+    page.kind = e.photo ? "photo" : "scan";
+    page.file = std::string(number) + "_" + page.kind + "_" + e.layout + (e.png ? ".png" : ".jpg");
+    page.layout = e.layout;
+    page.frame = e.layout == "blank" ? "none" : e.frame;
+    page.hard = e.hard;
+    page.size = capture.image.size();
+    page.panels = capture.panels;
+    const int quality = e.photo ? rng.uniform(80, 93) : rng.uniform(88, 96);
+    const std::vector<int> params = e.png ? std::vector<int>{cv::IMWRITE_PNG_COMPRESSION, 1}
+                                          : std::vector<int>{cv::IMWRITE_JPEG_QUALITY, quality};
+    return cv::imwrite((out / page.file).string(), capture.image, params);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -144,38 +173,19 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(out);
     const auto start = std::chrono::steady_clock::now();
 
-    std::vector<TruthPage> truth;
-    for (std::size_t i = 0; i < entries().size(); ++i) {
-        const Entry& e = entries()[i];
-        cv::RNG rng(seed * 1000003ULL + i);
-        const Sheet sheet = draw_sheet({e.layout, e.landscape, frame_style(e.frame)}, rng);
-        Capture capture;
-        if (e.photo) {
-            capture = photograph(sheet.image, sheet.panels, photo_spec(e, sheet, rng), rng);
-        } else {
-            capture = scan(sheet.image, sheet.panels, {e.angle, rng.uniform(1.5, 3.0), rng.uniform(0.3, 0.7)}, rng);
+    std::vector<TruthPage> truth(entries().size());
+    std::vector<char> written(entries().size(), 0);
+    cv::parallel_for_(cv::Range(0, static_cast<int>(entries().size())), [&](const cv::Range& range) {
+        for (int i = range.start; i < range.end; ++i) {
+            const auto index = static_cast<std::size_t>(i);
+            written[index] = make_page(out, seed, index, truth[index]);
         }
-        if (e.grey) cv::cvtColor(capture.image, capture.image, cv::COLOR_BGR2GRAY);
-
-        char number[8];
-        std::snprintf(number, sizeof number, "%02zu", i + 1);
-        TruthPage page;
-        page.kind = e.photo ? "photo" : "scan";
-        page.file = std::string(number) + "_" + page.kind + "_" + e.layout + (e.png ? ".png" : ".jpg");
-        page.layout = e.layout;
-        page.frame = e.layout == "blank" ? "none" : e.frame;
-        page.hard = e.hard;
-        page.size = capture.image.size();
-        page.panels = capture.panels;
-        const std::vector<int> params = e.png ? std::vector<int>{cv::IMWRITE_PNG_COMPRESSION, 1}
-                                              : std::vector<int>{cv::IMWRITE_JPEG_QUALITY,
-                                                                 e.photo ? rng.uniform(80, 93) : rng.uniform(88, 96)};
-        if (!cv::imwrite((out / page.file).string(), capture.image, params)) {
-            std::cerr << "make_panel_pages: cannot write " << (out / page.file).string() << "\n";
+    });
+    for (std::size_t i = 0; i < truth.size(); ++i)
+        if (!written[i]) {
+            std::cerr << "make_panel_pages: cannot write " << (out / truth[i].file).string() << "\n";
             return 1;
         }
-        truth.push_back(std::move(page));
-    }
     write_truth((out / "truth.json").string(), truth);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::cerr << "make_panel_pages: " << truth.size() << " pages in " << seconds << " s\n";
