@@ -180,10 +180,11 @@ Capture photograph(const cv::Mat& sheet, const std::vector<Corners>& panels, con
     Capture capture;
     capture.image = background(spec, rng);
     // The lens softens the print before it is sampled onto the sensor grid.
-    cv::Mat soft;
-    cv::GaussianBlur(sheet, soft, cv::Size(0, 0), 0.6);
-    cv::warpPerspective(soft, capture.image, h, spec.size, cv::INTER_LINEAR, cv::BORDER_TRANSPARENT);
-    soft.release();
+    if (spec.show_sheet) {
+        cv::Mat soft;
+        cv::GaussianBlur(sheet, soft, cv::Size(0, 0), 0.6);
+        cv::warpPerspective(soft, capture.image, h, spec.size, cv::INTER_LINEAR, cv::BORDER_TRANSPARENT);
+    }
 
     cv::Mat light_small, glare_small, light, glare;
     light_maps(spec, h, rng, light_small, glare_small);
@@ -201,7 +202,7 @@ Capture photograph(const cv::Mat& sheet, const std::vector<Corners>& panels, con
     }
     if (spec.blur > 0) cv::GaussianBlur(capture.image, capture.image, cv::Size(0, 0), spec.blur);
     add_noise(capture.image, spec.noise, rng);
-    capture.panels = move_corners(panels, h);
+    if (spec.show_sheet) capture.panels = move_corners(panels, h);
     return capture;
 }
 

@@ -322,7 +322,7 @@ Plan plan_layout(const std::string& layout, cv::Size size, cv::RNG& rng) {
         plan.labels.clear();
     } else if (layout == "small20") {
         grid_with_rules(4, 5, 0.03 * W, 0.025 * H, 1);
-    } else if (layout == "blank") {
+    } else if (layout == "blank" || layout == "no_sheet") {
         plan.labels.clear();
     } else if (layout == "inset") {
         plan.panels = grid(area, 2, 3, 0.04 * W, 0.035 * H);
@@ -370,7 +370,7 @@ const std::vector<std::string>& sheet_layouts() {
     static const std::vector<std::string> names{
         "grid3x4", "grid2x3",   "grid2x4",      "cinema3",      "wide16x9",    "header",     "caption_shared",
         "gutter_tight", "fullpage", "small20", "blank", "inset", "marks", "pencil2x3", "ink2x4", "land_grid3x2",
-        "mixed", "thin_grid3x4", "faint_pencil", "thin_glare", "thin_shadow"};
+        "mixed", "thin_grid3x4", "faint_pencil", "thin_glare", "thin_shadow", "no_sheet"};
     return names;
 }
 
