@@ -362,6 +362,15 @@ Plan plan_layout(const std::string& layout, cv::Size size, cv::RNG& rng) {
     return plan;
 }
 
+// A blank sheet. Filling one row and copying it down is several times
+// faster than Mat's fill with a three-channel Scalar on a 12-megapixel page.
+cv::Mat paper(cv::Size size, const cv::Scalar& colour) {
+    cv::Mat page(size, CV_8UC3);
+    page.row(0).setTo(colour);
+    for (int y = 1; y < page.rows; ++y) page.row(0).copyTo(page.row(y));
+    return page;
+}
+
 }  // namespace
 
 cv::Size sheet_size(bool landscape) { return landscape ? cv::Size(4243, 3000) : cv::Size(3000, 4243); }
@@ -378,7 +387,7 @@ Sheet draw_sheet(const SheetSpec& spec, cv::RNG& rng) {
     const cv::Size size = sheet_size(spec.landscape);
     Sheet sheet;
     const double tint = rng.uniform(-6.0, 4.0);
-    sheet.image = cv::Mat(size, CV_8UC3, cv::Scalar(240 + tint, 244 + tint, 246 + tint));
+    sheet.image = paper(size, cv::Scalar(240 + tint, 244 + tint, 246 + tint));
     const Plan plan = plan_layout(spec.layout, size, rng);
 
     for (const auto& r : plan.photos) draw_photo(sheet.image, r, rng);
