@@ -190,13 +190,15 @@ Capture photograph(const cv::Mat& sheet, const std::vector<Corners>& panels, con
     light_maps(spec, h, rng, light_small, glare_small);
     cv::resize(light_small, light, spec.size, 0, 0, cv::INTER_LINEAR);
     cv::resize(glare_small, glare, spec.size, 0, 0, cv::INTER_LINEAR);
+    const float balance[3] = {static_cast<float>(spec.white_balance[0]), static_cast<float>(spec.white_balance[1]),
+                              static_cast<float>(spec.white_balance[2])};
     for (int y = 0; y < capture.image.rows; ++y) {
         uchar* p = capture.image.ptr<uchar>(y);
         const float* l = light.ptr<float>(y);
         const float* g = glare.ptr<float>(y);
         for (int x = 0; x < capture.image.cols; ++x, p += 3)
             for (int c = 0; c < 3; ++c) {
-                const float lit = p[c] * l[x];
+                const float lit = std::min(255.0f, p[c] * l[x] * balance[c]);
                 p[c] = cv::saturate_cast<uchar>(lit + (255 - lit) * g[x]);
             }
     }

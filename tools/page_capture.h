@@ -28,6 +28,7 @@ struct PhotoSpec {
     double fill = 0.85;        // share of the frame the sheet spans
     double brightness = 1.0;   // below 1 for a dim room
     double light_slope = 0.25; // brightness change across the frame
+    cv::Vec3d white_balance{1, 1, 1};  // per-channel gain (B, G, R): the light's colour
     bool shadow = false;       // a band of shadow (an arm, the phone) across the sheet
     cv::Point2d shadow_at;     // a point on the shadow's edge, sheet pixels
     double shadow_angle_deg = 30;

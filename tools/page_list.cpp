@@ -106,6 +106,7 @@ PhotoSpec photo_spec(const Entry& e, const Sheet& sheet, cv::RNG& rng) {
     spec.light_slope = rng.uniform(0.1, 0.45);
     spec.blur = rng.uniform(0.6, 1.3);
     spec.noise = rng.uniform(2.5, 5.0);
+    spec.white_balance = {rng.uniform(0.9, 1.04), 1.0, rng.uniform(0.97, 1.1)};
     const cv::Point2d middle(sheet.image.cols / 2.0, sheet.image.rows / 2.0);
     if (has(e.light, "shadow") || has(e.light, "edge")) {
         spec.shadow = true;
@@ -129,7 +130,11 @@ PhotoSpec photo_spec(const Entry& e, const Sheet& sheet, cv::RNG& rng) {
             spec.glare_strength = 0.85;
         }
     }
-    if (has(e.light, "dim")) spec.brightness = 0.42, spec.noise = 9, spec.blur = 1.4;
+    if (has(e.light, "dim")) {
+        // An evening room under a warm lamp.
+        spec.brightness = 0.42, spec.noise = 9, spec.blur = 1.4;
+        spec.white_balance = {0.78, 0.95, 1.1};
+    }
     spec.show_sheet = e.layout != "no_sheet";
     return spec;
 }

@@ -251,8 +251,10 @@ void number_panels(Plan& plan, double scale) {
 
 Plan plan_layout(const std::string& layout, cv::Size size, cv::RNG& rng) {
     const double W = size.width, H = size.height;
-    const double m = 0.06 * std::min(W, H);
-    const double top = 0.075 * H;
+    // Templates differ in their margins and gutters; so do these pages.
+    const double m = rng.uniform(0.045, 0.075) * std::min(W, H);
+    const double top = rng.uniform(0.065, 0.09) * H;
+    const double g = rng.uniform(0.7, 1.3);  // gutter scale
     const cv::Rect2d area(m, top, W - 2 * m, H - top - m);
     Plan plan;
     const int sequence = rng.uniform(1, 40), sheet_number = rng.uniform(1, 12);
@@ -263,14 +265,14 @@ Plan plan_layout(const std::string& layout, cv::Size size, cv::RNG& rng) {
         for (const auto& p : plan.panels) rules_under(plan, p, caption, count);
     };
     if (layout == "grid3x4") {
-        grid_with_rules(3, 4, 0.02 * W, 0.035 * H, 2);
+        grid_with_rules(3, 4, g * 0.02 * W, 0.035 * H, 2);
     } else if (layout == "grid2x3" || layout == "pencil2x3" || layout == "faint_pencil" || layout == "thin_glare") {
-        plan.panels = grid(area, 2, 3, 0.04 * W, 0.035 * H);
+        plan.panels = grid(area, 2, 3, g * 0.04 * W, g * 0.035 * H);
         number_panels(plan, 1.6);
     } else if (layout == "grid2x4" || layout == "ink2x4") {
-        grid_with_rules(2, 4, 0.03 * W, 0.03 * H, 1);
+        grid_with_rules(2, 4, g * 0.03 * W, 0.03 * H, 1);
     } else if (layout == "thin_grid3x4" || layout == "thin_shadow") {
-        grid_with_rules(3, 4, 0.025 * W, 0.03 * H, 1);
+        grid_with_rules(3, 4, g * 0.025 * W, 0.03 * H, 1);
     } else if (layout == "cinema3") {
         const double w = area.width * 0.64, h = w / 2.39, step = (area.height - 3 * h) / 3;
         for (int i = 0; i < 3; ++i) {
@@ -278,12 +280,12 @@ Plan plan_layout(const std::string& layout, cv::Size size, cv::RNG& rng) {
             plan.panels.push_back(p);
             for (int k = 1; k <= 4; ++k) {
                 const double y = p.y + p.height * k / 5;
-                plan.rules.push_back({cv::Point2d(p.x + w + 0.03 * W, y), cv::Point2d(area.x + area.width, y)});
+                plan.rules.push_back({cv::Point2d(p.x + w + g * 0.03 * W, y), cv::Point2d(area.x + area.width, y)});
             }
             rules_under(plan, p, step * 0.5, 2);
         }
     } else if (layout == "wide16x9") {
-        const double gap = 0.03 * W, w = (area.width - gap) / 2, h = w * 9 / 16;
+        const double gap = g * 0.03 * W, w = (area.width - gap) / 2, h = w * 9 / 16;
         const double box = std::max(0.04 * H, 120.0), under = 24;
         const int rows = std::max(1, static_cast<int>((area.height + gap) / (h + under + box + gap)));
         for (int r = 0; r < rows; ++r)
@@ -306,11 +308,11 @@ Plan plan_layout(const std::string& layout, cv::Size size, cv::RNG& rng) {
                        {"PAGE 2/9", {block.x + title + 20, block.y + half * 1.65}, 1.8},
                        {"ARTIST: K.M.", {block.x + title + rest / 2 + 20, block.y + half * 1.65}, 1.8}};
         const double below = block.y + block.height + 0.04 * H;
-        plan.panels = grid({m, below, W - 2 * m, H - below - m}, 2, 3, 0.04 * W, 0.02 * H, 0.04 * H);
+        plan.panels = grid({m, below, W - 2 * m, H - below - m}, 2, 3, g * 0.04 * W, g * 0.02 * H, 0.04 * H);
         for (const auto& p : plan.panels) rules_under(plan, p, 0.04 * H, 2);
     } else if (layout == "caption_shared") {
         const double box = 0.06 * H;
-        plan.panels = grid(area, 2, 3, 0.04 * W, 0.03 * H, box);
+        plan.panels = grid(area, 2, 3, g * 0.04 * W, g * 0.03 * H, box);
         for (const auto& p : plan.panels) {
             plan.boxes.emplace_back(p.x, p.y + p.height, p.width, box);  // shares the panel's bottom line
             plan.labels.push_back({"ACTION:", {p.x + 20, p.y + p.height + box * 0.45}, 1.4});
@@ -318,14 +320,15 @@ Plan plan_layout(const std::string& layout, cv::Size size, cv::RNG& rng) {
     } else if (layout == "gutter_tight") {
         plan.panels = grid(area, 3, 4, 0.003 * W, 0.003 * W);
     } else if (layout == "fullpage") {
-        plan.panels.emplace_back(0.05 * W, 0.05 * H, 0.9 * W, 0.9 * H);
+        const double edge = rng.uniform(0.03, 0.06);
+        plan.panels.emplace_back(edge * W, edge * H, (1 - 2 * edge) * W, (1 - 2 * edge) * H);
         plan.labels.clear();
     } else if (layout == "small20") {
-        grid_with_rules(4, 5, 0.03 * W, 0.025 * H, 1);
+        grid_with_rules(4, 5, g * 0.03 * W, 0.025 * H, 1);
     } else if (layout == "blank" || layout == "no_sheet") {
         plan.labels.clear();
     } else if (layout == "inset") {
-        plan.panels = grid(area, 2, 3, 0.04 * W, 0.035 * H);
+        plan.panels = grid(area, 2, 3, g * 0.04 * W, g * 0.035 * H);
         for (std::size_t i = 0; i < plan.panels.size(); ++i) {
             const cv::Rect2d& p = plan.panels[i];
             if (i == 1) {
@@ -341,12 +344,12 @@ Plan plan_layout(const std::string& layout, cv::Size size, cv::RNG& rng) {
             }
         }
     } else if (layout == "marks") {
-        plan.panels = grid(area, 2, 4, 0.04 * W, 0.035 * H);
+        plan.panels = grid(area, 2, 4, g * 0.04 * W, g * 0.035 * H);
         plan.marks = true;
     } else if (layout == "land_grid3x2") {
-        grid_with_rules(3, 2, 0.025 * W, 0.05 * H, 2);
+        grid_with_rules(3, 2, g * 0.025 * W, 0.05 * H, 2);
     } else if (layout == "mixed") {
-        const double gap = 0.025 * W, y1 = area.y, h1 = 0.2 * H;
+        const double gap = g * 0.025 * W, y1 = area.y, h1 = 0.2 * H;
         plan.panels.emplace_back(area.x, y1, area.width, h1);
         const double y2 = y1 + h1 + gap, h2 = 0.17 * H, w2 = (area.width - gap) / 2;
         for (int c = 0; c < 2; ++c) plan.panels.emplace_back(area.x + c * (w2 + gap), y2, w2, h2);
