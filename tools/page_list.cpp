@@ -102,7 +102,7 @@ PhotoSpec photo_spec(const Entry& e, const Sheet& sheet, cv::RNG& rng) {
     spec.tilt_dir_deg = rng.uniform(0.0, 360.0);
     spec.roll_deg = rng.uniform(-4.0, 4.0);
     spec.background = e.background;
-    spec.fill = rng.uniform(0.78, 0.9);
+    spec.fill = rng.uniform(0.68, 0.92);
     spec.light_slope = rng.uniform(0.1, 0.45);
     spec.blur = rng.uniform(0.6, 1.3);
     spec.noise = rng.uniform(2.5, 5.0);
