@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <opencv2/imgproc.hpp>
+
 #include "find/candidates.h"
 #include "find/corner_refine.h"
 #include "find/frame_trace.h"
@@ -9,6 +11,7 @@
 #include "find/quad_geometry.h"
 #include "find/reading_order.h"
 #include "find/reduced_page.h"
+#include "find/sheet_area.h"
 #include "find/stroke_map.h"
 
 namespace quadlift {
@@ -24,8 +27,14 @@ struct Traced {
 // Outlines with a stroke along nearly all of each side, on paper; one of each
 // when several gap widths found the same.
 std::vector<Traced> traced_outlines(const StrokeMap& map, const std::vector<Quad>& outlines) {
+    const std::vector<cv::Point> sheet = sheet_outline(map.paper);
+    auto on_sheet = [&](const Quad& q) {
+        if (sheet.empty()) return true;
+        return cv::pointPolygonTest(sheet, centre(q), false) >= 0;
+    };
     std::vector<Traced> traced;
     for (const auto& outline : outlines) {
+        if (!on_sheet(outline)) continue;
         auto t = trace_frame(map, outline);
         if (!t) continue;
         const double weakest = *std::min_element(t->support.begin(), t->support.end());
