@@ -26,8 +26,8 @@ struct Traced {
 
 // Outlines with a stroke along nearly all of each side, on paper; one of each
 // when several gap widths found the same.
-std::vector<Traced> traced_outlines(const StrokeMap& map, const std::vector<Quad>& outlines) {
-    const std::vector<cv::Point> sheet = sheet_outline(map.paper);
+std::vector<Traced> traced_outlines(const StrokeMap& map, const std::vector<cv::Point>& sheet,
+                                    const std::vector<Quad>& outlines) {
     auto on_sheet = [&](const Quad& q) {
         if (sheet.empty()) return true;
         return cv::pointPolygonTest(sheet, centre(q), false) >= 0;
@@ -61,7 +61,8 @@ std::vector<Quad> find_panels(const cv::Mat& page) {
     const StrokeMap map = stroke_map(reduced.grey);
     const int longest = std::max(reduced.grey.cols, reduced.grey.rows);
     const double min_side = 0.04 * longest;
-    const auto outlines = traced_outlines(map, enclosed_quads(map.strokes, {0, 5, 9}, min_side));
+    const auto sheet = sheet_outline(reduced.grey, reduced.light, map.paper);
+    const auto outlines = traced_outlines(map, sheet, enclosed_quads(map.strokes, {0, 5, 9}, min_side));
 
     const double s = reduced.scale;
     std::vector<Frame> frames(outlines.size());

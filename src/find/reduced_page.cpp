@@ -19,11 +19,14 @@ ReducedPage reduce_page(const cv::Mat& page) {
     else cv::resize(page, small, size, 0, 0, cv::INTER_AREA);
     if (small.channels() == 1) {
         out.grey = small.clone();
+        out.light = out.grey;
     } else {
         cv::Mat channels[4];
         cv::split(small, channels);
         out.grey = cv::min(channels[0], channels[1]);
         out.grey = cv::min(out.grey, channels[2]);
+        out.light = cv::max(channels[0], channels[1]);
+        out.light = cv::max(out.light, channels[2]);
     }
     return out;
 }

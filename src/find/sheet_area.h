@@ -6,10 +6,12 @@
 
 namespace quadlift {
 
-// The outline (convex) of the paper in a photograph: the bright regions of
-// the paper-brightness map, joined, so that a desk, mat or cloth around the
-// sheet can be told from it even when a shadow crosses the sheet. Empty when
-// the paper fills (nearly) the whole picture, as on a scan.
-std::vector<cv::Point> sheet_outline(const cv::Mat& paper);
+// The outline (convex) of the paper in a photograph, so that a desk, mat or
+// cloth around the sheet can be told from it. Paper is neutral in colour
+// even in a shadow, while most desks and mats are not: the neutral regions
+// make the sheet, or, on a grey picture, the bright ones. Empty when the
+// paper fills (nearly) the whole picture, as on a scan.
+std::vector<cv::Point> sheet_outline(const cv::Mat& darkest, const cv::Mat& brightest,
+                                     const cv::Mat& paper);
 
 }  // namespace quadlift
