@@ -7,6 +7,7 @@
 #include "find/candidates.h"
 #include "find/corner_refine.h"
 #include "find/frame_trace.h"
+#include "find/grid_prediction.h"
 #include "find/panel_rules.h"
 #include "find/quad_geometry.h"
 #include "find/reading_order.h"
@@ -78,6 +79,17 @@ std::vector<Quad> find_panels(const cv::Mat& page) {
     std::vector<Quad> found;
     for (const auto& f : keep_panels(frames))
         if (is_convex(f.quad)) found.push_back(f.quad);
+    for (const Quad& cell : predicted_cells(found)) {
+        Quad reduced_cell;
+        for (int c = 0; c < 4; ++c) reduced_cell[c] = to_reduced(cell[c], s);
+        if (!sheet.empty() && cv::pointPolygonTest(sheet, centre(reduced_cell), false) < 0) continue;
+        // The lines of a grid pass through the strokes' centres: look a
+        // little either side for a frame at all four corners.
+        const RefinedQuad r = refine_corners(page, cell, 2 * s + 2, 2 * s + 2);
+        if (r.corners_moved == 4 && r.evidence > 0.6 && is_convex(r.quad) &&
+            quad_iou(r.quad, cell) > 0.9)
+            found.push_back(r.quad);
+    }
     return in_reading_order(found);
 }
 
