@@ -47,11 +47,16 @@ StrokeMap stroke_map(const cv::Mat& grey) {
     cv::GaussianBlur(grey, smooth, {3, 3}, 0);
     // Wider than any frame stroke, narrower than the space inside a panel.
     const int k = (std::max(grey.cols, grey.rows) / 90) | 1;
-    // The paper is read from a smoother copy, so that its brightest grains of
-    // sensor noise do not raise it above the paper's true level.
-    cv::GaussianBlur(grey, map.paper, {7, 7}, 0);
-    cv::morphologyEx(map.paper, map.paper, cv::MORPH_CLOSE,
-                     cv::getStructuringElement(cv::MORPH_RECT, {k, k}));
+    // The paper is read from a smoother copy too, so that its brightest
+    // grains of sensor noise do not raise it above the paper's true level;
+    // the lower of the two, so that the edge of a shadow, which closing keeps
+    // as it is, does not read as a stroke along its dark side.
+    const cv::Mat square = cv::getStructuringElement(cv::MORPH_RECT, {k, k});
+    cv::Mat calm;
+    cv::GaussianBlur(grey, calm, {7, 7}, 0);
+    cv::morphologyEx(calm, calm, cv::MORPH_CLOSE, square);
+    cv::morphologyEx(smooth, map.paper, cv::MORPH_CLOSE, square);
+    map.paper = cv::min(map.paper, calm);
     map.ink.create(grey.size(), CV_8UC1);
     for (int y = 0; y < grey.rows; ++y) {
         const uchar* g = smooth.ptr<uchar>(y);
