@@ -1,6 +1,7 @@
 #include "find/find_panels.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <opencv2/imgproc.hpp>
 
@@ -8,6 +9,7 @@
 #include "find/corner_refine.h"
 #include "find/frame_trace.h"
 #include "find/grid_prediction.h"
+#include "find/joined_panels.h"
 #include "find/panel_rules.h"
 #include "find/quad_geometry.h"
 #include "find/reading_order.h"
@@ -76,19 +78,37 @@ std::vector<Quad> find_panels(const cv::Mat& page) {
             frames[i] = {r.quad, outlines[i].support, std::max(1.0, r.stroke_width)};
         }
     });
+    // Strokes across a gutter can join two panels into one outline: split
+    // it where a gutter runs right across, when both sides are frames.
+    auto look_closely = [&](const Quad& around, double slack, int corners) {
+        const RefinedQuad r = refine_corners(page, around, slack, slack);
+        return (r.corners_moved >= corners && r.evidence > 0.6 && is_convex(r.quad) &&
+                quad_iou(r.quad, around) > 0.9)
+                   ? std::optional<Quad>(r.quad)
+                   : std::nullopt;
+    };
     std::vector<Quad> found;
-    for (const auto& f : keep_panels(frames))
-        if (is_convex(f.quad)) found.push_back(f.quad);
+    for (const auto& f : keep_panels(frames)) {
+        if (!is_convex(f.quad)) continue;
+        Quad reduced_quad;
+        for (int c = 0; c < 4; ++c) reduced_quad[c] = to_reduced(f.quad[c], s);
+        std::vector<Quad> parts;
+        for (const Quad& part : split_at_gutter(map.strokes, reduced_quad)) {
+            Quad on_page;
+            for (int c = 0; c < 4; ++c) on_page[c] = to_page(part[c], s);
+            if (auto p = look_closely(on_page, 3 * s + 3, 3); p && elongation(*p) <= flat_elongation)
+                parts.push_back(*p);
+        }
+        if (parts.size() == 2) found.insert(found.end(), parts.begin(), parts.end());
+        else found.push_back(f.quad);
+    }
     for (const Quad& cell : predicted_cells(found)) {
         Quad reduced_cell;
         for (int c = 0; c < 4; ++c) reduced_cell[c] = to_reduced(cell[c], s);
         if (!sheet.empty() && cv::pointPolygonTest(sheet, centre(reduced_cell), false) < 0) continue;
         // The lines of a grid pass through the strokes' centres: look a
         // little either side for a frame at all four corners.
-        const RefinedQuad r = refine_corners(page, cell, 2 * s + 2, 2 * s + 2);
-        if (r.corners_moved == 4 && r.evidence > 0.6 && is_convex(r.quad) &&
-            quad_iou(r.quad, cell) > 0.9)
-            found.push_back(r.quad);
+        if (auto p = look_closely(cell, 2 * s + 2, 4)) found.push_back(*p);
     }
     return in_reading_order(found);
 }
