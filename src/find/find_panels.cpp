@@ -87,13 +87,15 @@ std::vector<Quad> find_panels(const cv::Mat& page) {
                    ? std::optional<Quad>(r.quad)
                    : std::nullopt;
     };
+    cv::Mat widened;
+    cv::dilate(map.strokes, widened, cv::Mat());
     std::vector<Quad> found;
     for (const auto& f : keep_panels(frames)) {
         if (!is_convex(f.quad)) continue;
         Quad reduced_quad;
         for (int c = 0; c < 4; ++c) reduced_quad[c] = to_reduced(f.quad[c], s);
         std::vector<Quad> parts;
-        for (const Quad& part : split_at_gutter(map.strokes, reduced_quad)) {
+        for (const Quad& part : split_at_gutter(widened, reduced_quad)) {
             Quad on_page;
             for (int c = 0; c < 4; ++c) on_page[c] = to_page(part[c], s);
             if (auto p = look_closely(on_page, 3 * s + 3, 3); p && elongation(*p) <= flat_elongation)

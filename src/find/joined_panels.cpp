@@ -8,18 +8,6 @@ namespace quadlift {
 
 namespace {
 
-bool ink_near(const cv::Mat& strokes, cv::Point2f p) {
-    const int x = int(std::lround(p.x)), y = int(std::lround(p.y));
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx) {
-            const int xx = x + dx, yy = y + dy;
-            if (xx >= 0 && yy >= 0 && xx < strokes.cols && yy < strokes.rows &&
-                strokes.at<uchar>(yy, xx))
-                return true;
-        }
-    return false;
-}
-
 bool ink_at(const cv::Mat& strokes, cv::Point2f p) {
     const int x = int(std::lround(p.x)), y = int(std::lround(p.y));
     return x >= 0 && y >= 0 && x < strokes.cols && y < strokes.rows && strokes.at<uchar>(y, x);
@@ -41,7 +29,7 @@ bool mostly_ink(const cv::Mat& strokes, cv::Point2f a, cv::Point2f b, double nee
     const int allowed = int((1 - need) * samples);
     int missing = 0;
     for (int i = 0; i < samples; ++i)
-        if (!ink_near(strokes, a + (b - a) * (0.03f + 0.94f * (i + 0.5f) / samples)) &&
+        if (!ink_at(strokes, a + (b - a) * (0.03f + 0.94f * (i + 0.5f) / samples)) &&
             ++missing > allowed)
             return false;
     return true;

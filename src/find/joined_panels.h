@@ -12,6 +12,8 @@ namespace quadlift {
 // (reduced pixels) show as a pair of straight strokes running right across
 // it with paper between them. Gives the outlines on either side of that
 // gutter, through the two strokes' centres; empty when there is none.
-std::vector<Quad> split_at_gutter(const cv::Mat& strokes, const Quad& outline);
+// `widened_strokes` is the stroke map grown by a pixel all round, so that a
+// line through a stroke need not hit its exact pixels.
+std::vector<Quad> split_at_gutter(const cv::Mat& widened_strokes, const Quad& outline);
 
 }  // namespace quadlift
