@@ -45,8 +45,11 @@ std::vector<Traced> traced_outlines(const StrokeMap& map, const std::vector<cv::
         if (!is_convex(t->centre_line)) continue;
         traced.push_back({outline, weakest, t->thickness});
     }
-    std::sort(traced.begin(), traced.end(),
-              [](const Traced& a, const Traced& b) { return a.support > b.support; });
+    // Clearly better supported first; otherwise the one found with the least
+    // gap bridging, whose corners bridging has not rounded off.
+    auto grade = [](const Traced& t) { return int(t.support * 20); };
+    std::stable_sort(traced.begin(), traced.end(),
+                     [&](const Traced& a, const Traced& b) { return grade(a) > grade(b); });
     std::vector<Traced> unique;
     for (const auto& t : traced) {
         bool seen = false;
@@ -65,7 +68,7 @@ std::vector<Quad> find_panels(const cv::Mat& page) {
     const int longest = std::max(reduced.grey.cols, reduced.grey.rows);
     const double min_side = 0.04 * longest;
     const auto sheet = sheet_outline(reduced.grey, reduced.light, map.paper);
-    const auto outlines = traced_outlines(map, sheet, enclosed_quads(map.strokes, {0, 5, 9}, min_side));
+    const auto outlines = traced_outlines(map, sheet, enclosed_quads(map.strokes, {0, 5, 9, 15}, min_side));
 
     const double s = reduced.scale;
     std::vector<Frame> frames(outlines.size());
