@@ -90,11 +90,21 @@ std::vector<Quad> find_panels(const cv::Mat& page) {
                    ? std::optional<Quad>(r.quad)
                    : std::nullopt;
     };
+    const std::vector<Frame> kept = keep_panels(frames);
+    // Two joined panels make an outline larger than the others on the page.
+    std::vector<double> areas;
+    for (const auto& f : kept) areas.push_back(quad_area(f.quad));
+    std::sort(areas.begin(), areas.end());
+    const double usual = areas.empty() ? 0 : areas[areas.size() / 2];
     cv::Mat widened;
-    cv::dilate(map.strokes, widened, cv::Mat());
+    if (!kept.empty()) cv::dilate(map.strokes, widened, cv::Mat());
     std::vector<Quad> found;
-    for (const auto& f : keep_panels(frames)) {
+    for (const auto& f : kept) {
         if (!is_convex(f.quad)) continue;
+        if (kept.size() > 2 && quad_area(f.quad) < 1.6 * usual) {
+            found.push_back(f.quad);
+            continue;
+        }
         Quad reduced_quad;
         for (int c = 0; c < 4; ++c) reduced_quad[c] = to_reduced(f.quad[c], s);
         std::vector<Quad> parts;

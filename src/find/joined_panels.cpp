@@ -9,7 +9,7 @@ namespace quadlift {
 namespace {
 
 bool ink_at(const cv::Mat& strokes, cv::Point2f p) {
-    const int x = int(std::lround(p.x)), y = int(std::lround(p.y));
+    const int x = cvRound(p.x), y = cvRound(p.y);
     return x >= 0 && y >= 0 && x < strokes.cols && y < strokes.rows && strokes.at<uchar>(y, x);
 }
 
