@@ -59,72 +59,86 @@ std::vector<Traced> traced_outlines(const StrokeMap& map, const std::vector<cv::
     return unique;
 }
 
-}  // namespace
-
-std::vector<Quad> find_panels(const cv::Mat& page) {
-    if (page.empty() || page.depth() != CV_8U) return {};
-    const ReducedPage reduced = reduce_page(page);
-    const StrokeMap map = stroke_map(reduced.grey);
-    const int longest = std::max(reduced.grey.cols, reduced.grey.rows);
-    const double min_side = 0.04 * longest;
-    const auto sheet = sheet_outline(reduced.grey, reduced.light, map.paper);
-    const auto outlines = traced_outlines(map, sheet, enclosed_quads(map.strokes, {0, 5, 9, 15}, min_side));
-
-    const double s = reduced.scale;
+// Each outline's corners where its frame strokes' centre lines meet, on the
+// page itself.
+std::vector<Frame> refined_frames(const cv::Mat& page, const std::vector<Traced>& outlines,
+                                  double s) {
     std::vector<Frame> frames(outlines.size());
     cv::parallel_for_(cv::Range(0, int(outlines.size())), [&](const cv::Range& range) {
         for (int i = range.start; i < range.end; ++i) {
-            Quad inner;
-            for (int c = 0; c < 4; ++c) inner[c] = to_page(outlines[i].inner[c], s);
-            const RefinedQuad r =
-                refine_corners(page, inner, 1.5 * s + 1, (outlines[i].band + 1.5) * s + 2);
+            const RefinedQuad r = refine_corners(page, to_page(outlines[i].inner, s), 1.5 * s + 1,
+                                                 (outlines[i].band + 1.5) * s + 2);
             frames[i] = {r.quad, outlines[i].support, std::max(1.0, r.stroke_width)};
         }
     });
-    // Strokes across a gutter can join two panels into one outline: split
-    // it where a gutter runs right across, when both sides are frames.
-    auto look_closely = [&](const Quad& around, double slack, int corners) {
-        const RefinedQuad r = refine_corners(page, around, slack, slack);
-        return (r.corners_moved >= corners && r.evidence > 0.6 && is_convex(r.quad) &&
-                quad_iou(r.quad, around) > 0.9)
-                   ? std::optional<Quad>(r.quad)
-                   : std::nullopt;
-    };
-    const std::vector<Frame> kept = keep_panels(frames);
-    // Two joined panels make an outline larger than the others on the page.
+    return frames;
+}
+
+// A frame around `around` (page pixels, on the strokes' centre lines to
+// within `slack`), measured at `corners` corners or more.
+std::optional<Quad> frame_near(const cv::Mat& page, const Quad& around, double slack, int corners) {
+    const RefinedQuad r = refine_corners(page, around, slack, slack);
+    if (r.corners_moved < corners || r.evidence <= 0.6 || !is_convex(r.quad) ||
+        quad_iou(r.quad, around) <= 0.9)
+        return std::nullopt;
+    return r.quad;
+}
+
+// Strokes across a gutter can join two panels into one outline, larger than
+// the page's usual panel: split it where a gutter runs right across, when
+// both sides are frames.
+std::vector<Quad> apart_at_gutters(const cv::Mat& page, const cv::Mat& strokes,
+                                   const std::vector<Frame>& kept, double s) {
     std::vector<double> areas;
     for (const auto& f : kept) areas.push_back(quad_area(f.quad));
     std::sort(areas.begin(), areas.end());
     const double usual = areas.empty() ? 0 : areas[areas.size() / 2];
     cv::Mat widened;
-    if (!kept.empty()) cv::dilate(map.strokes, widened, cv::Mat());
+    if (!kept.empty()) cv::dilate(strokes, widened, cv::Mat());
     std::vector<Quad> found;
     for (const auto& f : kept) {
         if (!is_convex(f.quad)) continue;
-        if (kept.size() > 2 && quad_area(f.quad) < 1.6 * usual) {
-            found.push_back(f.quad);
-            continue;
-        }
-        Quad reduced_quad;
-        for (int c = 0; c < 4; ++c) reduced_quad[c] = to_reduced(f.quad[c], s);
         std::vector<Quad> parts;
-        for (const Quad& part : split_at_gutter(widened, reduced_quad)) {
-            Quad on_page;
-            for (int c = 0; c < 4; ++c) on_page[c] = to_page(part[c], s);
-            if (auto p = look_closely(on_page, 3 * s + 3, 3); p && elongation(*p) <= flat_elongation)
-                parts.push_back(*p);
-        }
+        if (kept.size() <= 2 || quad_area(f.quad) >= 1.6 * usual)
+            for (const Quad& part : split_at_gutter(widened, to_reduced(f.quad, s)))
+                if (auto p = frame_near(page, to_page(part, s), 3 * s + 3, 3);
+                    p && elongation(*p) <= flat_elongation)
+                    parts.push_back(*p);
         if (parts.size() == 2) found.insert(found.end(), parts.begin(), parts.end());
         else found.push_back(f.quad);
     }
+    return found;
+}
+
+// Panels of a grid found where its rows and columns meet, on the sheet.
+std::vector<Quad> missed_grid_cells(const cv::Mat& page, const std::vector<cv::Point>& sheet,
+                                    const std::vector<Quad>& found, double s) {
+    std::vector<Quad> more;
     for (const Quad& cell : predicted_cells(found)) {
-        Quad reduced_cell;
-        for (int c = 0; c < 4; ++c) reduced_cell[c] = to_reduced(cell[c], s);
-        if (!sheet.empty() && cv::pointPolygonTest(sheet, centre(reduced_cell), false) < 0) continue;
+        if (!sheet.empty() && cv::pointPolygonTest(sheet, centre(to_reduced(cell, s)), false) < 0)
+            continue;
         // The lines of a grid pass through the strokes' centres: look a
         // little either side for a frame at all four corners.
-        if (auto p = look_closely(cell, 2 * s + 2, 4)) found.push_back(*p);
+        if (auto p = frame_near(page, cell, 2 * s + 2, 4)) more.push_back(*p);
     }
+    return more;
+}
+
+}  // namespace
+
+std::vector<Quad> find_panels(const cv::Mat& page) {
+    if (page.empty() || page.depth() != CV_8U) return {};
+    const ReducedPage reduced = reduce_page(page);
+    const double s = reduced.scale;
+    const StrokeMap map = stroke_map(reduced.grey);
+    const double min_side = 0.04 * std::max(reduced.grey.cols, reduced.grey.rows);
+    const auto sheet = sheet_outline(reduced.grey, reduced.light, map.paper);
+    const auto outlines =
+        traced_outlines(map, sheet, enclosed_quads(map.strokes, {0, 5, 9, 15}, min_side));
+    const auto kept = keep_panels(refined_frames(page, outlines, s));
+    std::vector<Quad> found = apart_at_gutters(page, map.strokes, kept, s);
+    const auto more = missed_grid_cells(page, sheet, found, s);
+    found.insert(found.end(), more.begin(), more.end());
     return in_reading_order(found);
 }
 
