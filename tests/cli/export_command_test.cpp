@@ -50,7 +50,6 @@ protected:
 };
 
 TEST_F(ExportCommand, NumbersRunOnAcrossPagesInTheOrderGiven) {
-    SKIP_WITHOUT_FINDER();
     struct Case {
         QStringList options;
         const char* base;
@@ -77,7 +76,6 @@ TEST_F(ExportCommand, NumbersRunOnAcrossPagesInTheOrderGiven) {
 }
 
 TEST_F(ExportCommand, ContinueNumbersOnAfterTheHighestFileOfTheSameBase) {
-    SKIP_WITHOUT_FINDER();
     QDir().mkpath(out_dir);
     for (const char* name : {"panel_009.jpg", "panel_3.jpg", "panel_x.jpg", "shot_050.jpg", "panel_012.png"})
         QFile(QDir(out_dir).filePath(QLatin1String(name))).open(QIODevice::WriteOnly);
@@ -99,7 +97,6 @@ QByteArray file_bytes(const QString& path) {
 // The window's own path: load as the window loads, mark the found corners as
 // clicks, convert and write with its writing function.
 TEST_F(ExportCommand, WritesTheBytesTheWindowWritesForTheSameCorners) {
-    SKIP_WITHOUT_FINDER();
     const cv::Mat large = storyboard_page(2, 2, {1300, 1700}).image;
     const QString page = write_page(large, temp.filePath(QStringLiteral("large.jpg")));
     for (const char* mode : {"1080 tall", "1920 wide", "auto"}) {
@@ -131,7 +128,6 @@ TEST_F(ExportCommand, WritesTheBytesTheWindowWritesForTheSameCorners) {
 }
 
 TEST_F(ExportCommand, PagesWithoutPanelsOrUnreadableAreReportedAndTheOthersStillWritten) {
-    SKIP_WITHOUT_FINDER();
     const QString missing = temp.filePath(QStringLiteral("missing.jpg"));
     const QString broken = temp.filePath(QStringLiteral("broken.jpg"));
     QFile file(broken);
@@ -156,7 +152,6 @@ TEST_F(ExportCommand, PagesWithoutPanelsOrUnreadableAreReportedAndTheOthersStill
 }
 
 TEST_F(ExportCommand, AFileThatCannotBeWrittenFailsTheRunAndLeavesNoPartialFile) {
-    SKIP_WITHOUT_FINDER();
     QDir().mkpath(out_dir);
     // A folder where the second panel's file should go cannot be replaced by it.
     QDir(out_dir).mkdir(QStringLiteral("panel_002.jpg"));
@@ -171,7 +166,6 @@ TEST_F(ExportCommand, AFileThatCannotBeWrittenFailsTheRunAndLeavesNoPartialFile)
 }
 
 TEST_F(ExportCommand, ReviewPictureShowsThePageAt1600PixelsHigh) {
-    SKIP_WITHOUT_FINDER();
     const QString review_dir = temp.filePath(QStringLiteral("review"));
     const CommandResult result =
         export_pages({QStringLiteral("--review"), review_dir, QStringLiteral("--start"), QStringLiteral("7")},

@@ -16,7 +16,6 @@ namespace quadlift::testing {
 namespace {
 
 TEST(FindCommand, MapsEachPageAsGivenToItsPanelsInTheFilesOwnPixels) {
-    SKIP_WITHOUT_FINDER();
     QTemporaryDir temp;
     // Page files are read at their own size: no working width applies.
     const StoryboardPage page = storyboard_page(2, 3, {1000, 1400});
@@ -51,7 +50,6 @@ TEST(FindCommand, MapsEachPageAsGivenToItsPanelsInTheFilesOwnPixels) {
 }
 
 TEST(FindCommand, EveryCoordinateHasOneDecimal) {
-    SKIP_WITHOUT_FINDER();
     QTemporaryDir temp;
     const QString path = write_page(storyboard_page(1, 2).image, temp.filePath(QStringLiteral("p.png")));
     const CommandResult result = run_quadlift({QStringLiteral("--find-panels"), path});

@@ -27,7 +27,6 @@ ProgramRun run_program(const QStringList& arguments) {
 }
 
 TEST(Program, ExportsPanelsWithoutADisplay) {
-    SKIP_WITHOUT_FINDER();
     QTemporaryDir temp;
     const QString page = write_page(storyboard_page(2, 1).image, temp.filePath(QStringLiteral("page01.png")));
     const QString out_dir = temp.filePath(QStringLiteral("out"));

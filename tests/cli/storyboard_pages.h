@@ -9,7 +9,6 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "find/find_panels.h"
 #include "shapes/quad.h"
 
 namespace quadlift::testing {
@@ -41,10 +40,5 @@ inline QString write_page(const cv::Mat& image, const QString& path) {
     cv::imwrite(path.toStdString(), image);
     return path;
 }
-
-// Until the finder finds frames, the cases that need found panels cannot run.
-inline bool finder_finds_frames() { return !find_panels(storyboard_page(1, 2).image).empty(); }
-#define SKIP_WITHOUT_FINDER() \
-    if (!finder_finds_frames()) GTEST_SKIP() << "the finder finds no frames yet"
 
 }  // namespace quadlift::testing
