@@ -103,7 +103,7 @@ public:
             tally.unreadable << path;
             return true;
         }
-        const Panels found = rounded_panels(find_panels(working));
+        const Panels found = rounded_panels(find_panels(working), working.size());
         Panels panels;
         std::vector<cv::Mat> images;
         const auto rectified = rectify_panels(found, working, mode_);

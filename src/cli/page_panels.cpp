@@ -4,17 +4,14 @@
 
 #include "export/panel_files.h"
 #include "export/rectify.h"
+#include "shapes/page_pixels.h"
 
 namespace quadlift {
 
-Panels rounded_panels(const std::vector<Quad>& quads) {
+Panels rounded_panels(const std::vector<Quad>& quads, cv::Size page) {
     Panels panels;
     panels.reserve(quads.size());
-    for (const Quad& quad : quads) {
-        Panel panel;
-        for (std::size_t k = 0; k < quad.size(); ++k) panel.box[k] = cv::Point(cvRound(quad[k].x), cvRound(quad[k].y));
-        panels.push_back(panel);
-    }
+    for (const Quad& quad : quads) panels.push_back(to_page_pixels(quad, page));
     return panels;
 }
 

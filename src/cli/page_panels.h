@@ -14,9 +14,8 @@
 
 namespace quadlift {
 
-// The found outlines as marked panels: corners rounded to the nearest pixel,
-// as a click would place them.
-Panels rounded_panels(const std::vector<Quad>& quads);
+// The found outlines as marked panels, as the window's Find Panels marks them.
+Panels rounded_panels(const std::vector<Quad>& quads, cv::Size page);
 
 // Each panel straightened as the window's export does it, in parallel; nothing
 // in place of a panel whose corners enclose no area.

@@ -13,6 +13,7 @@
 #include "find/find_panels.h"
 #include "intake/page_file.h"
 #include "intake/rescale.h"
+#include "shapes/page_pixels.h"
 #include "storyboard_pages.h"
 
 namespace quadlift::testing {
@@ -107,11 +108,8 @@ TEST_F(ExportCommand, WritesTheBytesTheWindowWritesForTheSameCorners) {
 
         const cv::Mat working = rescale_to_width(decode_page(page), 900);
         std::vector<cv::Mat> processed;
-        for (const Quad& quad : find_panels(working)) {
-            Panel panel;
-            for (int k = 0; k < 4; ++k) panel.box[k] = cv::Point(cvRound(quad[k].x), cvRound(quad[k].y));
-            processed.push_back(*rectify_panel(panel, working, mode));
-        }
+        for (const Quad& quad : find_panels(working))
+            processed.push_back(*rectify_panel(to_page_pixels(quad, working.size()), working, mode));
         ASSERT_EQ(processed.size(), 4u);
         const QString window_dir = temp.filePath(QStringLiteral("window"));
         QDir(window_dir).removeRecursively();
