@@ -7,6 +7,7 @@
 #include <QDir>
 
 #include "cli/page_panels.h"
+#include "cli/progress_line.h"
 #include "cli/read_page.h"
 #include "export/numbering.h"
 #include "export/panel_files.h"
@@ -24,31 +25,6 @@ std::string counted(std::int64_t count, const char* one, const char* many) {
 }
 
 std::string joined(const QStringList& names) { return names.join(QStringLiteral(", ")).toStdString(); }
-
-// One line on standard error, rewritten in place while the pages go by, and
-// cleared before anything else is printed.
-class Progress {
-public:
-    Progress(std::ostream& err, bool shown) : err_(err), shown_(shown) {}
-    ~Progress() { clear(); }
-
-    void show(qsizetype index, qsizetype count, const QString& page) {
-        if (!shown_) return;
-        err_ << "\r\033[Kquadlift: page " << index + 1 << " of " << count << ": " << page.toStdString()
-             << std::flush;
-        showing_ = true;
-    }
-    void clear() {
-        if (!showing_) return;
-        err_ << "\r\033[K" << std::flush;
-        showing_ = false;
-    }
-
-private:
-    std::ostream& err_;
-    bool shown_;
-    bool showing_ = false;
-};
 
 struct Tally {
     std::int64_t written = 0;
@@ -90,7 +66,7 @@ bool make_folder(const QString& folder, std::ostream& err) {
 class PageExporter {
 public:
     PageExporter(const ExportOptions& options, std::int64_t first, std::ostream& out, std::ostream& err,
-                 Progress& progress)
+                 ProgressLine& progress)
         : options_(options), next_(first), out_(out), err_(err), progress_(progress),
           mode_(options.mode.toStdString()), base_(options.base_name.toStdString()) {}
 
@@ -191,7 +167,7 @@ private:
     std::optional<std::int64_t> next_;  // nothing once the largest number is used
     std::ostream& out_;
     std::ostream& err_;
-    Progress& progress_;
+    ProgressLine& progress_;
     const std::string mode_;
     const std::string base_;
 };
@@ -221,7 +197,7 @@ int export_command(const ExportOptions& options, const QStringList& pages, std::
 
     Tally tally;
     {
-        Progress progress(err, show_progress);
+        ProgressLine progress(err, show_progress);
         PageExporter exporter(options, *first, out, err, progress);
         for (qsizetype i = 0; i < pages.size(); ++i) {
             progress.show(i, pages.size(), pages[i]);

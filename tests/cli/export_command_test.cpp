@@ -182,6 +182,17 @@ TEST_F(ExportCommand, ReviewPictureShowsThePageAt1600PixelsHigh) {
     EXPECT_FALSE(cv::imread(QDir(review_dir).filePath(QStringLiteral("blank.png.review.jpg")).toStdString()).empty());
 }
 
+TEST_F(ExportCommand, ProgressGoesToATerminalOnlyAndIsClearedBeforeEachPageLine) {
+    const QStringList arguments{QStringLiteral("--export-panels"), QStringLiteral("--out"), out_dir,
+                                QStringLiteral("--width"), QStringLiteral("900"), two, blank};
+    std::ostringstream out, err;
+    EXPECT_EQ(run_command(arguments, out, err, true), 1);
+    const std::string clear = "\r\033[K";
+    EXPECT_EQ(err.str(), clear + "quadlift: page 1 of 2: " + two.toStdString() + clear + clear +
+                             "quadlift: page 2 of 2: " + blank.toStdString() + clear);
+    EXPECT_EQ(out.str().find('\r'), std::string::npos);
+}
+
 TEST_F(ExportCommand, UsageErrorsWriteNothingAndExitTwo) {
     const QStringList cases[] = {
         {QStringLiteral("--export-panels"), four},
