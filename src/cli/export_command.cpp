@@ -1,5 +1,7 @@
 #include "cli/export_command.h"
 
+#include <functional>
+#include <future>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -70,10 +72,14 @@ public:
         : options_(options), next_(first), out_(out), err_(err), progress_(progress),
           mode_(options.mode.toStdString()), base_(options.base_name.toStdString()) {}
 
-    // Returns false when the numbers ran out and no later page can be written.
-    bool export_page(const QString& path, Tally& tally) {
+    // `read` is the page decoded; `page_made` is called once the working page
+    // exists and the decoded one is gone. Returns false when the numbers ran
+    // out and no later page can be written.
+    bool export_page(const QString& path, ReadPage read, const std::function<void()>& page_made, Tally& tally) {
         cv::Mat working;
-        if (auto reason = load_working_page(path, working)) {
+        const auto reason = make_working_page(std::move(read), working);
+        page_made();
+        if (reason) {
             progress_.clear();
             out_ << path.toStdString() << ": cannot read: " << reason->toStdString() << '\n' << std::flush;
             tally.unreadable << path;
@@ -142,8 +148,7 @@ public:
 
 private:
     // The page as the window loads it: decoded, then rescaled to the working width.
-    std::optional<QString> load_working_page(const QString& path, cv::Mat& working) const {
-        ReadPage read = read_page(path);
+    std::optional<QString> make_working_page(ReadPage read, cv::Mat& working) const {
         if (read.page.empty()) return read.reason;
         try {
             working = rescale_to_width(read.page, options_.width);
@@ -199,9 +204,18 @@ int export_command(const ExportOptions& options, const QStringList& pages, std::
     {
         ProgressLine progress(err, show_progress);
         PageExporter exporter(options, *first, out, err, progress);
+        // The next page is decoded on the other core while this one is found,
+        // straightened and written; it waits for this page's rescaling so that
+        // only one decoded page is held at a time.
+        std::future<ReadPage> next;
+        if (!pages.isEmpty()) next = std::async(std::launch::async, read_page, pages.first());
         for (qsizetype i = 0; i < pages.size(); ++i) {
             progress.show(i, pages.size(), pages[i]);
-            if (!exporter.export_page(pages[i], tally)) break;
+            ReadPage read = next.get();
+            const auto read_next = [&] {
+                if (i + 1 < pages.size()) next = std::async(std::launch::async, read_page, pages[i + 1]);
+            };
+            if (!exporter.export_page(pages[i], std::move(read), read_next, tally)) break;
         }
     }
     print_total(tally, pages.size(), options, out);
