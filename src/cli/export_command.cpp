@@ -76,8 +76,8 @@ public:
     // exists and the decoded one is gone. Returns false when the numbers ran
     // out and no later page can be written.
     bool export_page(const QString& path, ReadPage read, const std::function<void()>& page_made, Tally& tally) {
-        cv::Mat working;
-        const auto reason = make_working_page(std::move(read), working);
+        const auto reason = make_working_page(std::move(read), working_);
+        const cv::Mat& working = working_;
         page_made();
         if (reason) {
             progress_.clear();
@@ -148,10 +148,10 @@ public:
 
 private:
     // The page as the window loads it: decoded, then rescaled to the working width.
-    std::optional<QString> make_working_page(ReadPage read, cv::Mat& working) const {
+    std::optional<QString> make_working_page(ReadPage read, cv::Mat& working) {
         if (read.page.empty()) return read.reason;
         try {
-            working = rescale_to_width(read.page, options_.width);
+            rescale_to_width(read.page, options_.width, working);
         } catch (const std::exception& e) {
             return QString::fromUtf8(e.what());
         }
@@ -169,6 +169,8 @@ private:
     }
 
     const ExportOptions& options_;
+    // The working page's pixels, reused from page to page of the same size.
+    cv::Mat working_;
     std::optional<std::int64_t> next_;  // nothing once the largest number is used
     std::ostream& out_;
     std::ostream& err_;
