@@ -47,13 +47,17 @@ std::uint64_t available_memory_bytes() {
 }
 
 cv::Mat rescale_to_width(const cv::Mat& page, std::int64_t width) {
+    cv::Mat rescaled;
+    rescale_to_width(page, width, rescaled);
+    return rescaled;
+}
+
+void rescale_to_width(const cv::Mat& page, std::int64_t width, cv::Mat& into) {
     if (auto refusal = rescale_refusal(page.size(), width, available_memory_bytes()))
         throw std::runtime_error(*refusal);
-    cv::Mat rescaled;
-    cv::resize(page, rescaled,
+    cv::resize(page, into,
                cv::Size(static_cast<int>(width), static_cast<int>(rescaled_height(page.size(), width))),
                0, 0, cv::INTER_CUBIC);
-    return rescaled;
 }
 
 }  // namespace quadlift

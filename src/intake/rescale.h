@@ -26,4 +26,9 @@ std::uint64_t available_memory_bytes();
 // with a readable message when the result cannot exist.
 cv::Mat rescale_to_width(const cv::Mat& page, std::int64_t width);
 
+// The same into `into`, whose pixels are reused when it already has the
+// result's size and type: a run of same-sized pages then allocates and
+// faults in the working page once. Nothing else may share `into`'s pixels.
+void rescale_to_width(const cv::Mat& page, std::int64_t width, cv::Mat& into);
+
 }  // namespace quadlift

@@ -28,6 +28,20 @@ TEST(Rescale, IsBicubicAndAlsoReduces) {
     EXPECT_TRUE(testing::same_bytes(rescale_to_width(page, 200), expected));
 }
 
+TEST(Rescale, IntoAPreviousPageReusesItsPixelsOnlyWhenTheSizeMatches) {
+    const cv::Mat first = testing::gradient_page(400, 300);
+    const cv::Mat second = testing::flat_page(400, 300, {10, 200, 30});
+    const cv::Mat other_size = testing::gradient_page(300, 300);
+    cv::Mat working;
+    rescale_to_width(first, 700, working);
+    const uchar* pixels = working.data;
+    rescale_to_width(second, 700, working);
+    EXPECT_EQ(working.data, pixels);
+    EXPECT_TRUE(testing::same_bytes(working, rescale_to_width(second, 700)));
+    rescale_to_width(other_size, 700, working);
+    EXPECT_TRUE(testing::same_bytes(working, rescale_to_width(other_size, 700)));
+}
+
 TEST(Rescale, RefusesPagesThatCannotExistBeforeAllocating) {
     const std::uint64_t plenty = std::uint64_t(1) << 40;
     EXPECT_FALSE(rescale_refusal({4000, 3000}, 7000, plenty));

@@ -1,0 +1,227 @@
+#include "cli/export_command.h"
+
+#include <functional>
+#include <future>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+
+#include <QDir>
+
+#include "cli/page_panels.h"
+#include "cli/progress_line.h"
+#include "cli/read_page.h"
+#include "export/numbering.h"
+#include "export/panel_files.h"
+#include "export/review_sheet.h"
+#include "find/find_panels.h"
+#include "intake/page_file.h"
+#include "intake/rescale.h"
+
+namespace quadlift {
+
+namespace {
+
+std::string counted(std::int64_t count, const char* one, const char* many) {
+    return std::to_string(count) + ' ' + (count == 1 ? one : many);
+}
+
+std::string joined(const QStringList& names) { return names.join(QStringLiteral(", ")).toStdString(); }
+
+struct Tally {
+    std::int64_t written = 0;
+    QStringList without_panels;
+    QStringList unreadable;
+    std::int64_t failed_files = 0;
+    bool numbers_ran_out = false;
+
+    bool all_well() const {
+        return without_panels.isEmpty() && unreadable.isEmpty() && failed_files == 0 && !numbers_ran_out;
+    }
+};
+
+// The number of the first file: --start, or after the highest number already
+// in the folder by the window's own rule (--start when none carries one).
+std::optional<std::int64_t> first_number(const ExportOptions& options, std::ostream& err) {
+    if (!options.continuing) return options.start;
+    const auto names = list_file_names(options.out_directory);
+    if (!names) {
+        err << "quadlift: cannot list the files in " << options.out_directory.toStdString() << '\n';
+        return std::nullopt;
+    }
+    const auto highest = highest_file_number(*names, options.base_name.toStdString());
+    if (!highest) return options.start;
+    if (*highest == std::numeric_limits<std::int64_t>::max()) {
+        err << "quadlift: the files in " << options.out_directory.toStdString()
+            << " already carry the highest number there can be\n";
+        return std::nullopt;
+    }
+    return *highest + 1;
+}
+
+bool make_folder(const QString& folder, std::ostream& err) {
+    if (QDir().mkpath(folder)) return true;
+    err << "quadlift: cannot make the folder " << folder.toStdString() << '\n';
+    return false;
+}
+
+class PageExporter {
+public:
+    PageExporter(const ExportOptions& options, std::int64_t first, std::ostream& out, std::ostream& err,
+                 ProgressLine& progress)
+        : options_(options), next_(first), out_(out), err_(err), progress_(progress),
+          mode_(options.mode.toStdString()), base_(options.base_name.toStdString()) {}
+
+    // `read` is the page decoded; `page_made` is called once the working page
+    // exists and the decoded one is gone. Returns false when the numbers ran
+    // out and no later page can be written.
+    bool export_page(const QString& path, ReadPage read, const std::function<void()>& page_made, Tally& tally) {
+        const auto reason = make_working_page(std::move(read), working_);
+        const cv::Mat& working = working_;
+        page_made();
+        if (reason) {
+            progress_.clear();
+            out_ << path.toStdString() << ": cannot read: " << reason->toStdString() << '\n' << std::flush;
+            tally.unreadable << path;
+            return true;
+        }
+        const Panels found = rounded_panels(find_panels(working), working.size());
+        Panels panels;
+        std::vector<cv::Mat> images;
+        const auto rectified = rectify_panels(found, working, mode_);
+        progress_.clear();
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            if (rectified[i]) {
+                panels.push_back(found[i]);
+                images.push_back(std::move(*rectified[i]));
+            } else {
+                err_ << "quadlift: " << path.toStdString() << ": found panel " << i + 1
+                     << " encloses no area at " << mode_ << " resolution; left out\n";
+                ++tally.failed_files;
+            }
+        }
+        const auto count = static_cast<std::int64_t>(images.size());
+        if (count > 0 && (!next_ || *next_ > std::numeric_limits<std::int64_t>::max() - (count - 1))) {
+            err_ << "quadlift: the file numbers would pass the highest there can be\n";
+            tally.numbers_ran_out = true;
+            return false;
+        }
+
+        std::vector<QString> paths;
+        std::vector<std::string> labels;
+        const QDir out_dir(options_.out_directory);
+        const std::int64_t first = count > 0 ? *next_ : 0;
+        for (std::int64_t k = 0; k < count; ++k) {
+            paths.push_back(out_dir.filePath(QString::fromStdString(panel_file_name(base_, first + k))));
+            labels.push_back(format_file_number(first + k));
+        }
+        const auto failures = write_panel_images(images, paths);
+        images.clear();
+        for (std::size_t k = 0; k < failures.size(); ++k) {
+            if (!failures[k]) {
+                ++tally.written;
+                continue;
+            }
+            err_ << "quadlift: cannot write " << paths[k].toStdString() << ": " << failures[k]->toStdString() << '\n';
+            ++tally.failed_files;
+        }
+        if (options_.review_directory) write_review(path, working, panels, labels, tally);
+
+        if (count == 0) {
+            out_ << path.toStdString() << ": no panels found\n";
+            tally.without_panels << path;
+        } else {
+            out_ << path.toStdString() << ": " << counted(count, "panel", "panels") << " -> "
+                 << panel_file_name(base_, first);
+            if (count > 1) out_ << " .. " << panel_file_name(base_, first + count - 1);
+            out_ << '\n';
+        }
+        out_ << std::flush;
+        if (count > 0) {
+            const std::int64_t last = first + count - 1;
+            // No number follows the largest one.
+            if (last == std::numeric_limits<std::int64_t>::max()) next_.reset();
+            else next_ = last + 1;
+        }
+        return true;
+    }
+
+private:
+    // The page as the window loads it: decoded, then rescaled to the working width.
+    std::optional<QString> make_working_page(ReadPage read, cv::Mat& working) {
+        if (read.page.empty()) return read.reason;
+        try {
+            rescale_to_width(read.page, options_.width, working);
+        } catch (const std::exception& e) {
+            return QString::fromUtf8(e.what());
+        }
+        return std::nullopt;
+    }
+
+    void write_review(const QString& path, const cv::Mat& working, const Panels& panels,
+                      const std::vector<std::string>& labels, Tally& tally) {
+        const QString review_path = QDir(*options_.review_directory)
+                                        .filePath(file_name_part(path) + QStringLiteral(".review.jpg"));
+        if (const auto failure = write_panel_file(review_sheet(working, panels, labels), review_path)) {
+            err_ << "quadlift: cannot write " << review_path.toStdString() << ": " << failure->toStdString() << '\n';
+            ++tally.failed_files;
+        }
+    }
+
+    const ExportOptions& options_;
+    // The working page's pixels, reused from page to page of the same size.
+    cv::Mat working_;
+    std::optional<std::int64_t> next_;  // nothing once the largest number is used
+    std::ostream& out_;
+    std::ostream& err_;
+    ProgressLine& progress_;
+    const std::string mode_;
+    const std::string base_;
+};
+
+void print_total(const Tally& tally, qsizetype pages, const ExportOptions& options, std::ostream& out) {
+    out << counted(tally.written, "panel", "panels") << " from " << counted(pages, "page", "pages")
+        << " written to " << options.out_directory.toStdString();
+    if (!tally.without_panels.isEmpty())
+        out << "; " << counted(tally.without_panels.size(), "page", "pages")
+            << " without panels: " << joined(tally.without_panels);
+    if (!tally.unreadable.isEmpty())
+        out << "; " << counted(tally.unreadable.size(), "page", "pages")
+            << " could not be read: " << joined(tally.unreadable);
+    if (tally.failed_files > 0)
+        out << "; " << counted(tally.failed_files, "file", "files") << " could not be written";
+    out << '\n' << std::flush;
+}
+
+}  // namespace
+
+int export_command(const ExportOptions& options, const QStringList& pages, std::ostream& out,
+                   std::ostream& err, bool show_progress) {
+    if (!make_folder(options.out_directory, err)) return 1;
+    if (options.review_directory && !make_folder(*options.review_directory, err)) return 1;
+    const auto first = first_number(options, err);
+    if (!first) return 1;
+
+    Tally tally;
+    {
+        ProgressLine progress(err, show_progress);
+        PageExporter exporter(options, *first, out, err, progress);
+        // The next page is decoded on the other core while this one is found,
+        // straightened and written; it waits for this page's rescaling so that
+        // only one decoded page is held at a time.
+        std::future<ReadPage> next;
+        if (!pages.isEmpty()) next = std::async(std::launch::async, read_page, pages.first());
+        for (qsizetype i = 0; i < pages.size(); ++i) {
+            progress.show(i, pages.size(), pages[i]);
+            ReadPage read = next.get();
+            const auto read_next = [&] {
+                if (i + 1 < pages.size()) next = std::async(std::launch::async, read_page, pages[i + 1]);
+            };
+            if (!exporter.export_page(pages[i], std::move(read), read_next, tally)) break;
+        }
+    }
+    print_total(tally, pages.size(), options, out);
+    return tally.all_well() ? 0 : 1;
+}
+
+}  // namespace quadlift

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <variant>
+
+#include <QString>
+#include <QStringList>
+
+namespace quadlift {
+
+// What --export-panels was asked to do.
+struct ExportOptions {
+    QString out_directory;
+    QString mode = QStringLiteral("1080 tall");
+    QString base_name = QStringLiteral("panel_");
+    std::int64_t start = 1;
+    bool continuing = false;
+    std::int64_t width = 7000;
+    std::optional<QString> review_directory;
+};
+
+struct FindRequest {
+    QStringList pages;
+};
+
+struct ExportRequest {
+    ExportOptions options;
+    QStringList pages;
+};
+
+struct HelpRequest {};
+
+// Why the arguments make no command; the usage follows it on standard error.
+struct UsageError {
+    QString reason;
+};
+
+using ParsedCommand = std::variant<FindRequest, ExportRequest, HelpRequest, UsageError>;
+
+// Reads the arguments that follow the program name.
+ParsedCommand parse_command_line(const QStringList& arguments);
+
+// The usage text that --help prints and that follows every usage error.
+QString usage_text();
+
+}  // namespace quadlift

@@ -1,0 +1,88 @@
+// --find-panels: the JSON object, unreadable pages and the exit status.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include "cli/json_output.h"
+#include "command_run.h"
+#include "storyboard_pages.h"
+
+namespace quadlift::testing {
+namespace {
+
+TEST(FindCommand, MapsEachPageAsGivenToItsPanelsInTheFilesOwnPixels) {
+    QTemporaryDir temp;
+    // Page files are read at their own size: no working width applies.
+    const StoryboardPage page = storyboard_page(2, 3, {1000, 1400});
+    const QString path = write_page(page.image, temp.filePath(QStringLiteral("page one.png")));
+    const QString missing = temp.filePath(QStringLiteral("missing.png"));
+
+    const CommandResult result = run_quadlift({QStringLiteral("--find-panels"), path, missing});
+
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "quadlift: cannot read " + missing.toStdString() + ": no such file\n");
+    QJsonParseError error;
+    const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(result.out), &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << result.out;
+    EXPECT_EQ(json.keys(), (QStringList{missing, path}));
+    EXPECT_TRUE(json.value(missing).isNull());
+
+    const QJsonArray panels = json.value(path).toArray();
+    ASSERT_EQ(panels.size(), static_cast<qsizetype>(page.frames.size())) << result.out;
+    for (qsizetype i = 0; i < panels.size(); ++i) {
+        SCOPED_TRACE(i);
+        const cv::Rect frame = page.frames[i];
+        const cv::Point2f expected[4] = {cv::Point2f(frame.x, frame.y), cv::Point2f(frame.br().x - 1, frame.y),
+                                         cv::Point2f(frame.br().x - 1, frame.br().y - 1),
+                                         cv::Point2f(frame.x, frame.br().y - 1)};
+        const QJsonArray corners = panels[i].toArray();
+        ASSERT_EQ(corners.size(), 4);
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_NEAR(corners[k].toArray()[0].toDouble(), expected[k].x, 2.0) << "corner " << k;
+            EXPECT_NEAR(corners[k].toArray()[1].toDouble(), expected[k].y, 2.0) << "corner " << k;
+        }
+    }
+}
+
+TEST(FindCommand, EveryCoordinateHasOneDecimal) {
+    QTemporaryDir temp;
+    const QString path = write_page(storyboard_page(1, 2).image, temp.filePath(QStringLiteral("p.png")));
+    const CommandResult result = run_quadlift({QStringLiteral("--find-panels"), path});
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::regex corner(R"(\[(-?\d+\.\d), (-?\d+\.\d)\])");
+    const auto count = std::distance(std::sregex_iterator(result.out.begin(), result.out.end(), corner),
+                                     std::sregex_iterator());
+    EXPECT_EQ(count, 8) << result.out;
+    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '['), 1 + 2 + 8) << result.out;
+}
+
+TEST(FindingsJson, WritesNamesAndNumbersAsJsonReadsThem) {
+    const Quad quad{cv::Point2f(12.0f, -0.04f), cv::Point2f(100.24f, 3.96f), cv::Point2f(99.949f, 50.0f),
+                    cv::Point2f(1e5f, 7.04f)};
+    const std::vector<PageFindings> pages{
+        {QStringLiteral("odd \"name\"\\\n\u00f1.jpg"), std::vector<Quad>{quad}},
+        {QStringLiteral("empty.png"), std::vector<Quad>{}},
+        {QStringLiteral("gone.png"), std::nullopt},
+    };
+    const std::string json = findings_json(pages);
+    EXPECT_EQ(json,
+              "{\n"
+              "  \"odd \\\"name\\\"\\\\\\u000a\u00f1.jpg\": [\n"
+              "    [[12.0, 0.0], [100.2, 4.0], [99.9, 50.0], [100000.0, 7.0]]\n"
+              "  ],\n"
+              "  \"empty.png\": [],\n"
+              "  \"gone.png\": null\n"
+              "}\n");
+    QJsonParseError error;
+    QJsonDocument::fromJson(QByteArray::fromStdString(json), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError);
+    EXPECT_EQ(findings_json({}), "{}\n");
+}
+
+}  // namespace
+}  // namespace quadlift::testing
