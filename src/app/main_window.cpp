@@ -2,6 +2,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -53,7 +54,7 @@ QWidget* build_header(QWidget* parent, const QString& brown) {
         logo_label->setAccessibleName(QStringLiteral("Logo"));
         row->addWidget(logo_label);
         row->addSpacing(10);
-        parent->setWindowIcon(QIcon(*logo));
+        parent->window()->setWindowIcon(QIcon(*logo));
         QApplication::setWindowIcon(QIcon(*logo));
     }
     auto* title = new QLabel(QStringLiteral("Tarnwick - Quadlift"), header);
@@ -69,13 +70,21 @@ QWidget* build_header(QWidget* parent, const QString& brown) {
 
 void Quadlift::create_ui() {
     paint(root, QStringLiteral("white"));
-    auto* column = new QVBoxLayout(root);
+    // A main window is what assistive technology announces as a window with
+    // its title; the contents are the same either way.
+    main_area = root;
+    if (auto* window = qobject_cast<QMainWindow*>(root)) {
+        main_area = new QWidget(window);
+        main_area->setObjectName(QStringLiteral("main_area"));
+        window->setCentralWidget(main_area);
+    }
+    auto* column = new QVBoxLayout(main_area);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    column->addWidget(build_header(root, BROWN));
+    column->addWidget(build_header(main_area, BROWN));
 
-    auto* buttons = new QWidget(root);
+    auto* buttons = new QWidget(main_area);
     buttons->setObjectName(QStringLiteral("button_row"));
     paint(buttons, QStringLiteral("white"));
     auto* button_row = new QHBoxLayout(buttons);
@@ -97,7 +106,6 @@ void Quadlift::create_ui() {
     for (const Step& step : steps) {
         // '&' would mark a keyboard mnemonic; doubled it shows as itself.
         auto* button = new QPushButton(QString(step.text).replace('&', QStringLiteral("&&")), buttons);
-        button->setAccessibleName(step.text);
         style_button(button, step.background, QStringLiteral("black"), arial(11, true), 10, 5);
         button->setFocusPolicy(Qt::StrongFocus);
         QObject::connect(button, &QPushButton::clicked, root, [this, action = step.action] { (this->*action)(); });
@@ -109,7 +117,7 @@ void Quadlift::create_ui() {
         new RightClickFilter(load_button, [this](QPoint at) { show_recent_files_menu(at); }));
     column->addWidget(buttons, 0, Qt::AlignHCenter);
 
-    auto* view_area = new QWidget(root);
+    auto* view_area = new QWidget(main_area);
     view_area->setObjectName(QStringLiteral("view_area"));
     auto* view_margins = new QVBoxLayout(view_area);
     view_margins->setContentsMargins(20, 10, 20, 20);
@@ -125,18 +133,19 @@ void Quadlift::create_ui() {
     column->addWidget(view_area, 1);
     create_image_label(true);
 
-    preview_frame = new QFrame(root);
+    preview_frame = new QFrame(main_area);
     preview_frame->setObjectName(QStringLiteral("preview_frame"));
     paint(preview_frame, QStringLiteral("white"));
     preview_frame->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     preview_frame->hide();
     column->addWidget(preview_frame);
 
-    auto* status = new QLabel(root);
+    auto* status = new QLabel(main_area);
     status->setObjectName(QStringLiteral("status"));
     status->setStyleSheet(QStringLiteral("QLabel { border: 1px inset #a0a0a0; padding: 5px 10px; }"));
     status->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    status->setAccessibleName(QStringLiteral("Status"));
+    // Its text is its accessible name: assistive technology reads the message itself.
+    status->setAccessibleDescription(QStringLiteral("Status line"));
     status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     bind_text(status, status_var);
     column->addWidget(status);
