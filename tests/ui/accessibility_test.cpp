@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -145,8 +146,10 @@ TEST(Keyboard, TabReachesEveryControlInTheOrderSeenAndShowsTheFocus) {
     QStringList width_round;
     on_next_modal(
         [&](QDialog* d) {
-            width_round = tab_round(d->findChild<QWidget*>(QStringLiteral("width_field")), width_dialog_chain.size());
-            d->reject();
+            auto* field = d->findChild<QLineEdit*>(QStringLiteral("width_field"));
+            width_round = tab_round(field, width_dialog_chain.size());
+            field->setText(QStringLiteral("700"));  // a small page keeps the test fast
+            find_button(d, QStringLiteral("OK"))->click();
         },
         QStringLiteral("Upscale Image"));
     t.dialogs->files.push_back(t.write(flat_page(400, 300), "page.png"));
