@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,7 +19,8 @@ namespace quadlift {
 
 namespace {
 
-// Right mouse button on a button: runs an action with the pointer's screen position.
+// Right mouse button on a button: runs an action with the pointer's screen
+// position. The keyboard's menu key does the same, below the button.
 class RightClickFilter : public QObject {
 public:
     RightClickFilter(QObject* parent, std::function<void(QPoint)> action)
@@ -32,6 +34,12 @@ protected:
                 action_(mouse->globalPosition().toPoint());
                 return true;
             }
+        }
+        if (event->type() == QEvent::ContextMenu &&
+            static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+            auto* widget = static_cast<QWidget*>(watched);
+            action_(widget->mapToGlobal(widget->rect().bottomLeft()));
+            return true;
         }
         return QObject::eventFilter(watched, event);
     }
@@ -115,6 +123,7 @@ void Quadlift::create_ui() {
     button_row->addSpacing(5);
     load_button->installEventFilter(
         new RightClickFilter(load_button, [this](QPoint at) { show_recent_files_menu(at); }));
+    load_button->setAccessibleDescription(QStringLiteral("Right click or the menu key: recent files"));
     column->addWidget(buttons, 0, Qt::AlignHCenter);
 
     auto* view_area = new QWidget(main_area);

@@ -2,13 +2,16 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
 
 #include "adjust/adjust_window.h"
 #include "support/pages.h"
@@ -204,6 +207,31 @@ TEST(Keyboard, ArrowKeysChooseWithinAGroupOfRadioButtons) {
     }
     // Tab now comes back to the group on its new choice.
     EXPECT_EQ(tab_round(t.app->load_button, main_window_chain.size() + selection_bar_chain.size()).at(8), "Custom");
+}
+
+TEST(Keyboard, MenuKeyOnLoadImageOpensTheRecentFilesBelowIt) {
+    AppUnderTest t;
+    t.load_page(flat_page(100, 80));
+    focus_by_keyboard(t.app->load_button);
+    QPoint shown_at;
+    QString first_entry;
+    std::function<void()> close_when_shown = [&] {
+        if (auto* popup = QApplication::activePopupWidget()) {
+            shown_at = popup->pos();
+            first_entry = t.app->recent_menu->actions()[0]->text();
+            popup->close();
+            return;
+        }
+        QTimer::singleShot(5, close_when_shown);
+    };
+    QTimer::singleShot(0, close_when_shown);
+    // What the platform makes of the menu key, delivered to the focused control.
+    QContextMenuEvent menu_key(QContextMenuEvent::Keyboard, QPoint());
+    QApplication::sendEvent(QApplication::focusWidget(), &menu_key);
+    EXPECT_EQ(shown_at, t.app->load_button->mapToGlobal(t.app->load_button->rect().bottomLeft()));
+    EXPECT_EQ(first_entry, "1. page.png");
+    EXPECT_EQ(accessible(t.app->load_button)->text(QAccessible::Description),
+              "Right click or the menu key: recent files");
 }
 
 }  // namespace
