@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QWidget>
+#include <QMainWindow>
 
 #include "app/quadlift.h"
 #include "support/literal_steps.h"
@@ -14,7 +14,7 @@ namespace quadlift::bench {
 namespace {
 
 struct ClickSetup {
-    QWidget root;
+    QMainWindow root;
     Quadlift app{&root, make_toolkit_dialogs()};
 
     ClickSetup() {

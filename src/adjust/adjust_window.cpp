@@ -67,6 +67,8 @@ AdjustWindow::AdjustWindow(Quadlift& app) : QWidget(app.root, Qt::Window), app_(
         slider->setValue(range.neutral);
         slider->setMinimumWidth(300);
         slider->installEventFilter(this);
+        // The style's own focus mark on a slider is too faint to find.
+        slider->setStyleSheet(QStringLiteral("QSlider:focus { background: %1; }").arg(app.LIGHT_BROWN));
         auto* shown = new QLabel(value_text(slider, range.unit), controls);
         shown->setMinimumWidth(chars_wide(shown, 5));
         shown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

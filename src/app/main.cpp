@@ -2,7 +2,7 @@
 #include <iostream>
 
 #include <QApplication>
-#include <QWidget>
+#include <QMainWindow>
 
 #include "app/quadlift.h"
 #include "cli/command_line.h"
@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     // The program takes no arguments: only its own name reaches the toolkit.
     int toolkit_argc = argc > 0 ? 1 : 0;
     QApplication application(toolkit_argc, argv);
-    QWidget root;
+    QMainWindow root;
     quadlift::Quadlift app(&root);
     std::cout << "Current working directory: " << std::filesystem::current_path().string() << std::endl;
     root.show();

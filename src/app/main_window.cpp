@@ -1,7 +1,9 @@
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -17,7 +19,8 @@ namespace quadlift {
 
 namespace {
 
-// Right mouse button on a button: runs an action with the pointer's screen position.
+// Right mouse button on a button: runs an action with the pointer's screen
+// position. The keyboard's menu key does the same, below the button.
 class RightClickFilter : public QObject {
 public:
     RightClickFilter(QObject* parent, std::function<void(QPoint)> action)
@@ -31,6 +34,12 @@ protected:
                 action_(mouse->globalPosition().toPoint());
                 return true;
             }
+        }
+        if (event->type() == QEvent::ContextMenu &&
+            static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+            auto* widget = static_cast<QWidget*>(watched);
+            action_(widget->mapToGlobal(widget->rect().bottomLeft()));
+            return true;
         }
         return QObject::eventFilter(watched, event);
     }
@@ -53,7 +62,7 @@ QWidget* build_header(QWidget* parent, const QString& brown) {
         logo_label->setAccessibleName(QStringLiteral("Logo"));
         row->addWidget(logo_label);
         row->addSpacing(10);
-        parent->setWindowIcon(QIcon(*logo));
+        parent->window()->setWindowIcon(QIcon(*logo));
         QApplication::setWindowIcon(QIcon(*logo));
     }
     auto* title = new QLabel(QStringLiteral("Tarnwick - Quadlift"), header);
@@ -69,13 +78,21 @@ QWidget* build_header(QWidget* parent, const QString& brown) {
 
 void Quadlift::create_ui() {
     paint(root, QStringLiteral("white"));
-    auto* column = new QVBoxLayout(root);
+    // A main window is what assistive technology announces as a window with
+    // its title; the contents are the same either way.
+    main_area = root;
+    if (auto* window = qobject_cast<QMainWindow*>(root)) {
+        main_area = new QWidget(window);
+        main_area->setObjectName(QStringLiteral("main_area"));
+        window->setCentralWidget(main_area);
+    }
+    auto* column = new QVBoxLayout(main_area);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    column->addWidget(build_header(root, BROWN));
+    column->addWidget(build_header(main_area, BROWN));
 
-    auto* buttons = new QWidget(root);
+    auto* buttons = new QWidget(main_area);
     buttons->setObjectName(QStringLiteral("button_row"));
     paint(buttons, QStringLiteral("white"));
     auto* button_row = new QHBoxLayout(buttons);
@@ -97,7 +114,6 @@ void Quadlift::create_ui() {
     for (const Step& step : steps) {
         // '&' would mark a keyboard mnemonic; doubled it shows as itself.
         auto* button = new QPushButton(QString(step.text).replace('&', QStringLiteral("&&")), buttons);
-        button->setAccessibleName(step.text);
         style_button(button, step.background, QStringLiteral("black"), arial(11, true), 10, 5);
         button->setFocusPolicy(Qt::StrongFocus);
         QObject::connect(button, &QPushButton::clicked, root, [this, action = step.action] { (this->*action)(); });
@@ -107,9 +123,10 @@ void Quadlift::create_ui() {
     button_row->addSpacing(5);
     load_button->installEventFilter(
         new RightClickFilter(load_button, [this](QPoint at) { show_recent_files_menu(at); }));
+    load_button->setAccessibleDescription(QStringLiteral("Right click or the menu key: recent files"));
     column->addWidget(buttons, 0, Qt::AlignHCenter);
 
-    auto* view_area = new QWidget(root);
+    auto* view_area = new QWidget(main_area);
     view_area->setObjectName(QStringLiteral("view_area"));
     auto* view_margins = new QVBoxLayout(view_area);
     view_margins->setContentsMargins(20, 10, 20, 20);
@@ -125,18 +142,19 @@ void Quadlift::create_ui() {
     column->addWidget(view_area, 1);
     create_image_label(true);
 
-    preview_frame = new QFrame(root);
+    preview_frame = new QFrame(main_area);
     preview_frame->setObjectName(QStringLiteral("preview_frame"));
     paint(preview_frame, QStringLiteral("white"));
     preview_frame->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     preview_frame->hide();
     column->addWidget(preview_frame);
 
-    auto* status = new QLabel(root);
+    auto* status = new QLabel(main_area);
     status->setObjectName(QStringLiteral("status"));
     status->setStyleSheet(QStringLiteral("QLabel { border: 1px inset #a0a0a0; padding: 5px 10px; }"));
     status->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    status->setAccessibleName(QStringLiteral("Status"));
+    // Its text is its accessible name: assistive technology reads the message itself.
+    status->setAccessibleDescription(QStringLiteral("Status line"));
     status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     bind_text(status, status_var);
     column->addWidget(status);

@@ -43,6 +43,7 @@ public:
     const QString BROWN = "#8B4513";
     const QString LIGHT_BROWN = "#D2B48C";
     std::optional<QString> image_path;
+    QString page_file_name;   // the shown page's file name; image_path may since have been emptied
     cv::Mat original_image;   // empty while no page is loaded
     cv::Mat adjusted_image;   // shares original_image's pixels until adjusted
     Panels panels;
@@ -64,6 +65,7 @@ public:
     int max_recent_files = 10;
 
     // Widgets other operations use by name.
+    QWidget* main_area = nullptr;  // holds the main column: root, or its central widget
     QFrame* display_frame = nullptr;
     QPointer<ImageLabel> image_label;
     QFrame* preview_frame = nullptr;
@@ -129,7 +131,7 @@ private:
     void show_with_marks(const cv::Mat& base, const MarkCanvas::Drawing& drawing);
     void show_page_with_outlines(const PanelLook& look);
     MarkScale mark_scale() const;
-    void rescale_and_take_page(const cv::Mat& decoded);
+    void rescale_and_take_page(const cv::Mat& decoded, const QString& path);
 
     std::shared_ptr<Dialogs> dialogs_;
     // Reused page-sized buffers: one for the stored selection drawing, one

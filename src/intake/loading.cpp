@@ -1,5 +1,6 @@
 #include <QFileInfo>
 #include <QFrame>
+#include <QLayout>
 
 #include "app/busy_cursor.h"
 #include "app/quadlift.h"
@@ -21,10 +22,14 @@ cv::Mat decode_while_busy(const QString& path) {
 
 }  // namespace
 
-void Quadlift::rescale_and_take_page(const cv::Mat& decoded) {
+void Quadlift::rescale_and_take_page(const cv::Mat& decoded, const QString& path) {
     prompt_upscale_width();
     BusyCursor busy;
     cv::Mat page = rescale_to_width(decoded, upscale_width);
+    // Marking ends with the page it was on: nothing may show that page again.
+    leave_selection_mode();
+    selection_image.release();
+    main_area->layout()->activate();  // the view takes back the bar's room before the new page is fitted
     release_canvases();  // sized and drawn for the previous page
     original_image = std::move(page);
     // Images are values: the adjusted page shares these pixels until an
@@ -32,6 +37,7 @@ void Quadlift::rescale_and_take_page(const cv::Mat& decoded) {
     adjusted_image = original_image;
     panels.clear();
     processed_panels.clear();
+    page_file_name = file_name_part(path);
 }
 
 void Quadlift::load_image() {
@@ -51,7 +57,7 @@ void Quadlift::load_image() {
             set_status(QStringLiteral("Failed to load image"));
             return;
         }
-        rescale_and_take_page(decoded);
+        rescale_and_take_page(decoded, path);
         reset_view(false);
         preview_frame->hide();
         display_image(original_image);
@@ -76,7 +82,7 @@ void Quadlift::load_specific_image(const QString& file_path) {
             return;
         }
         add_to_recent_files(file_path);
-        rescale_and_take_page(decoded);
+        rescale_and_take_page(decoded, file_path);
         reset_view(false);
         display_image(original_image);
         set_status(QStringLiteral("Loaded and upscaled image: %1").arg(file_name_part(file_path)));
@@ -107,12 +113,11 @@ void Quadlift::clear_image() {
     original_image = cv::Mat();
     adjusted_image = cv::Mat();
     selection_image = cv::Mat();
+    page_file_name.clear();
     release_canvases();
     panels.clear();
     processed_panels.clear();
-    selection_mode = false;
-    if (image_label) image_label->on_left_press = nullptr;
-    destroy_selection_bar();
+    leave_selection_mode();
     reset_view(true);
     preview_frame->hide();
     set_status(QStringLiteral("Image cleared. Click 'Load Image' to begin."));

@@ -79,7 +79,7 @@ void Quadlift::add_selection_controls() {
     auto* around = new QVBoxLayout(margins);
     around->setContentsMargins(10, 5, 10, 5);
     around->addWidget(bar);
-    auto* column_of_root = static_cast<QVBoxLayout*>(root->layout());
+    auto* column_of_root = static_cast<QVBoxLayout*>(main_area->layout());
     column_of_root->insertWidget(column_of_root->indexOf(display_frame->parentWidget()), margins);
 
     selection_frame = bar;

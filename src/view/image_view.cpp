@@ -16,7 +16,8 @@ cv::Size Quadlift::view_size() const {
 void Quadlift::create_image_label(bool with_text) {
     auto* label = new ImageLabel(display_frame);
     label->setObjectName(QStringLiteral("image_label"));
-    label->setAccessibleName(QStringLiteral("Page view"));
+    // Its name is what it shows: the text "No image loaded", or the page (see display_image).
+    label->setAccessibleDescription(QStringLiteral("Page view"));
     label->setAutoFillBackground(true);
     QPalette palette = label->palette();
     palette.setColor(QPalette::Window, Qt::white);
@@ -37,6 +38,11 @@ void Quadlift::display_image(const cv::Mat& img) {
         picture.setDevicePixelRatio(ratio);
         if (!image_label) create_image_label(false);
         image_label->setPixmap(picture);
+        // A picture has no text to read, so the label is named for the page it shows.
+        image_label->setAccessibleName(QStringLiteral("Page %1, %2 × %3")
+                                           .arg(page_file_name)
+                                           .arg(original_image.cols)
+                                           .arg(original_image.rows));
     } catch (const std::exception& e) {
         say(QStringLiteral("Error displaying image: %1").arg(QString::fromUtf8(e.what())));
         try {

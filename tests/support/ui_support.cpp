@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QTest>
 #include <QTimer>
 
@@ -106,7 +107,7 @@ std::vector<std::string> StdoutCapture::lines() const {
 }
 
 AppUnderTest::AppUnderTest()
-    : root(std::make_unique<QWidget>()), dialogs(std::make_shared<ScriptedDialogs>()) {
+    : root(std::make_unique<QMainWindow>()), dialogs(std::make_shared<ScriptedDialogs>()) {
     StdoutCapture quiet;
     app = std::make_unique<Quadlift>(root.get(), dialogs);
     app->selection_pause_ms[0] = app->selection_pause_ms[1] = 0;

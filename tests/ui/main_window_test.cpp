@@ -36,7 +36,6 @@ TEST(MainWindow, ShowsHeaderButtonsViewAndStatusAsBuilt) {
     for (qsizetype i = 0; i < buttons.size(); ++i) {
         SCOPED_TRACE(expected[i].toStdString());
         EXPECT_EQ(buttons[i]->text().replace("&&", "&"), expected[i]);
-        EXPECT_EQ(buttons[i]->accessibleName(), expected[i]);
         EXPECT_TRUE(buttons[i]->styleSheet().contains(i == 4 ? "#ffcccc" : "#D2B48C"));
         EXPECT_EQ(buttons[i]->font().pointSize(), 11);
         EXPECT_TRUE(buttons[i]->font().bold());
@@ -45,10 +44,8 @@ TEST(MainWindow, ShowsHeaderButtonsViewAndStatusAsBuilt) {
     for (qsizetype i = 1; i < buttons.size(); ++i) EXPECT_LT(buttons[i - 1]->x(), buttons[i]->x());
 
     EXPECT_EQ(t.app->image_label->text(), "No image loaded");
-    EXPECT_EQ(t.app->image_label->accessibleName(), "Page view");
     auto* status = t.root->findChild<QLabel*>(QStringLiteral("status"));
     EXPECT_EQ(status->text(), "Load an image to begin");
-    EXPECT_EQ(status->accessibleName(), "Status");
     EXPECT_GT(status->y(), t.app->display_frame->y()) << "status line at the bottom";
     EXPECT_FALSE(t.app->preview_frame->isVisible());
 

@@ -209,15 +209,51 @@ TEST_F(Marking, DeletedPanelsRenumberAndHighlightDrawsOnACopy) {
     EXPECT_TRUE(same_bytes(t.app->adjusted_image, original));
 }
 
-TEST_F(Marking, LoadingDuringSelectionKeepsTheBarButIgnoresClicks) {
-    t.load_page(gradient_page(300, 200), "700", "next.png");
-    EXPECT_TRUE(t.app->selection_frame);
-    EXPECT_TRUE(t.app->selection_mode);
-    click({100, 100});
-    EXPECT_TRUE(t.app->current_points.empty());
-    t.start_selection();
-    click({100, 100});
-    EXPECT_EQ(t.app->current_points.size(), 1u);
+// A new page ends marking on the old one, whichever way it is loaded: the bar
+// goes, so nothing ("Reset Current Selection" included) can show the old page.
+TEST(LoadingDuringSelection, EndsSelectionAndOnlyTheNewPageIsShown) {
+    for (const bool from_recent : {false, true}) {
+        SCOPED_TRACE(from_recent ? "from the recent-files menu" : "through 1. Load Image");
+        AppUnderTest t;
+        const cv::Size whole_view = t.app->view_size();
+        t.load_page(gradient_page(400, 300), "700", "old.png");
+        t.start_selection();
+        t.mark_panel(first_box);
+        t.click_page({10, 10});
+        const QString next = t.write(flat_page(300, 200, {0, 0, 255}), "next.png");
+        answer_width_dialog({"700"});
+        {
+            StdoutCapture quiet;
+            if (from_recent) {
+                t.app->load_specific_image(next);
+            } else {
+                t.dialogs->files.push_back(next);
+                t.app->load_image();
+            }
+        }
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        EXPECT_FALSE(t.app->selection_mode);
+        EXPECT_FALSE(t.app->selection_frame);
+        EXPECT_EQ(find_button(t.root.get(), "Reset Current Selection"), nullptr) << "the bar is gone";
+        EXPECT_TRUE(t.app->selection_image.empty()) << "no drawing of the old page is kept";
+        EXPECT_EQ(t.app->view_size(), whole_view) << "the view has the bar's room back";
+        const QImage shown = t.app->image_label->pixmap().toImage();
+        const cv::Size fitted = fitted_size({700, 466}, whole_view);
+        EXPECT_EQ(shown.size(), QSize(fitted.width, fitted.height)) << "fitted to the whole view";
+        EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(255, 0, 0)) << "the new page";
+
+        // Clicks on the new page mark nothing until "3. Detect Panels".
+        const QString status = t.status();
+        t.click_page({100, 100});
+        t.click_page({100, 100}, Qt::RightButton);
+        EXPECT_EQ(t.status(), status);
+        EXPECT_TRUE(t.app->panels.empty());
+        t.start_selection();
+        t.click_page({100, 100});
+        EXPECT_EQ(t.app->current_points, (std::vector<cv::Point>{{100, 100}}));
+    }
 }
 
 }  // namespace
