@@ -139,6 +139,12 @@ std::vector<Quad> find_panels(const cv::Mat& page) {
     std::vector<Quad> found = apart_at_gutters(page, map.strokes, kept, s);
     const auto more = missed_grid_cells(page, sheet, found, s);
     found.insert(found.end(), more.begin(), more.end());
+    // Refining can pull a weak outline onto noise; none shrinks that far.
+    std::erase_if(found, [&](const Quad& q) {
+        double shortest = side_length(q, 0);
+        for (int i = 1; i < 4; ++i) shortest = std::min(shortest, side_length(q, i));
+        return shortest < 0.8 * min_side * s;
+    });
     return in_reading_order(found);
 }
 
