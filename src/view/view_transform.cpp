@@ -64,12 +64,13 @@ ViewTransform ViewTransform::resized(cv::Size view) const {
     return next;
 }
 
-// A page narrower than the view is centred; a wider one may leave no more
-// blank beside it than the fit does.
+// The page may leave no more blank beside it than the fit does, on either
+// side; within that it goes where the zoom or the pan puts it.
 void ViewTransform::keep_margins() {
     auto keep = [](double origin, double shown, int view, int fit_margin) {
-        if (shown <= view) return (view - shown) / 2.0;
-        return std::clamp(origin, view - shown - fit_margin, static_cast<double>(fit_margin));
+        const double highest = fit_margin;
+        const double lowest = std::min(view - shown - fit_margin, highest);
+        return std::clamp(origin, lowest, highest);
     };
     origin_.x = keep(origin_.x, page_.width * scale(), view_.width, fit_origin_.x);
     origin_.y = keep(origin_.y, page_.height * scale(), view_.height, fit_origin_.y);

@@ -67,7 +67,8 @@ void Quadlift::attach_view_controls() {
     magnifier->setAccessibleDescription(QStringLiteral("The page around the pointer, enlarged"));
     magnifier->setStyleSheet(QStringLiteral("QLabel { border: 1px solid black; background: white; }"));
 
-    if (display_frame->findChild<ViewResizeWatcher*>(QString(), Qt::FindDirectChildrenOnly)) return;
+    // Once per window; the label is made again at every view reset.
+    if (display_frame->findChild<QObject*>(QStringLiteral("view_resize_watcher"), Qt::FindDirectChildrenOnly)) return;
     display_frame->installEventFilter(new ViewResizeWatcher(display_frame, [this] { refresh_view(); }));
     const std::pair<QKeySequence, void (Quadlift::*)()> keys[] = {
         {QKeySequence(Qt::CTRL | Qt::Key_Equal), &Quadlift::zoom_in},

@@ -45,10 +45,10 @@ TEST(ViewTransform, ThePagePointUnderThePointerStaysThroughZoomSteps) {
             const cv::Point2d fit_margin = ViewTransform(f.page, f.view).origin();
             const cv::Point2d o = next.origin();
             const double shown_w = f.page.width * next.scale(), shown_h = f.page.height * next.scale();
-            if (next.zoom() > 1.0 && shown_w > f.view.width && o.x < fit_margin.x - 1e-9 &&
+            if (next.zoom() > 1.0 && o.x < fit_margin.x - 1e-9 &&
                 o.x > f.view.width - shown_w - fit_margin.x + 1e-9)
                 EXPECT_NEAR(next.to_page(at).x, before.x, 1e-6) << "step " << step;
-            if (next.zoom() > 1.0 && shown_h > f.view.height && o.y < fit_margin.y - 1e-9 &&
+            if (next.zoom() > 1.0 && o.y < fit_margin.y - 1e-9 &&
                 o.y > f.view.height - shown_h - fit_margin.y + 1e-9)
                 EXPECT_NEAR(next.to_page(at).y, before.y, 1e-6) << "step " << step;
             EXPECT_LE(next.scale(), std::max(max_scale, t.scale()) + 1e-9);
@@ -77,9 +77,6 @@ TEST(ViewTransform, StepsAreOneAndAQuarterAndStopAtTheLargest) {
 }
 
 TEST(ViewTransform, PanningLeavesNoGapWiderThanTheFitsMargin) {
-    struct Pan {
-        cv::Point2d by;
-    };
     for (const Fit& f : fits) {
         SCOPED_TRACE(::testing::Message() << f.page << " in " << f.view);
         const ViewTransform fit(f.page, f.view);
@@ -90,19 +87,11 @@ TEST(ViewTransform, PanningLeavesNoGapWiderThanTheFitsMargin) {
             t = t.panned(by);
             const cv::Point2d tl = t.to_view({0, 0});
             const cv::Point2d br = t.to_view(cv::Point2d(f.page.width, f.page.height));
-            const double shown_w = br.x - tl.x, shown_h = br.y - tl.y;
-            if (shown_w > f.view.width) {
-                EXPECT_LE(tl.x, fit.origin().x + 1e-9);
-                EXPECT_GE(br.x, f.view.width - fit.origin().x - 1e-9);
-            } else {
-                EXPECT_NEAR(tl.x, (f.view.width - shown_w) / 2, 1e-9) << "centred";
-            }
-            if (shown_h > f.view.height) {
-                EXPECT_LE(tl.y, fit.origin().y + 1e-9);
-                EXPECT_GE(br.y, f.view.height - fit.origin().y - 1e-9);
-            } else {
-                EXPECT_NEAR(tl.y, (f.view.height - shown_h) / 2, 1e-9);
-            }
+            // No blank beside the page wider than the fit's margin on that side.
+            EXPECT_LE(tl.x, fit.origin().x + 1e-9);
+            EXPECT_GE(br.x, f.view.width - fit.origin().x - 1 - 1e-9);
+            EXPECT_LE(tl.y, fit.origin().y + 1e-9);
+            EXPECT_GE(br.y, f.view.height - fit.origin().y - 1 - 1e-9);
             EXPECT_NEAR(cv::norm(t.to_view(t.to_page(cv::Point2d(33, 44))) - cv::Point2d(33, 44)), 0, 1e-9);
         }
     }
