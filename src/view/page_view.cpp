@@ -188,7 +188,9 @@ cv::Mat PageView::magnifier(cv::Point view_point, int side) {
     const cv::Point pixel = transform_.to_page(view_point);
     const double m = std::max(1.0, 4.0 * transform_.scale() * ratio_);
     const int n = static_cast<int>(std::lround(side * ratio_));
-    const cv::Point2d origin(std::floor(n / 2.0 - (pixel.x + 0.5) * m + 0.5), std::floor(n / 2.0 - (pixel.y + 0.5) * m + 0.5));
+    // The centre pixel's centre on the recorded pixel's centre.
+    const double centre = n / 2 + 0.5;
+    const cv::Point2d origin(centre - (pixel.x + 0.5) * m, centre - (pixel.y + 0.5) * m);
     cv::Mat picture = render_page_region(pyramid_, marks_, {n, n}, {m, origin}, 1.0, cv::INTER_NEAREST);
     draw_crosshair(picture, origin + cv::Point2d(pixel) * m, m);
     return picture;

@@ -172,5 +172,25 @@ TEST(PageView, MagnifierIsTheCropAroundThePointerWithACrosshair) {
     }
 }
 
+TEST(PageView, MagnifierCentreIsTheRecordedPixelAtAnyEnlargement) {
+    // Every pixel a distinct colour: blue and green the position's low bits, red the rest.
+    cv::Mat page(900, 1200, CV_8UC3);
+    for (int y = 0; y < page.rows; ++y)
+        for (int x = 0; x < page.cols; ++x) page.at<cv::Vec3b>(y, x) = cv::Vec3b(x % 256, y % 256, (x / 256) * 16 + y / 256);
+    for (const double ratio : {1.0, 1.5, 2.0}) {
+        PageView shown;
+        shown.show(page, {});
+        shown.set_view({300, 225}, ratio);
+        shown.zoom(1.25, {150, 110});
+        for (int x = 5; x < 300; x += 13) {
+            const cv::Point at(x, 100);
+            const cv::Point p = shown.transform().to_page(at);
+            const cv::Mat loupe = shown.magnifier(at, 180);
+            const cv::Vec3b c = loupe.at<cv::Vec3b>(loupe.rows / 2, loupe.cols / 2);
+            EXPECT_EQ(cv::Point(c[0] + 256 * (c[2] / 16), c[1] + 256 * (c[2] % 16)), p) << "ratio " << ratio << " at " << x;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace quadlift

@@ -28,11 +28,18 @@ struct Viewing : ::testing::Test {
                           Qt::NoScrollPhase, false);
         QApplication::sendEvent(label(), &event);
     }
+    // A plain pointer move; QTest's own does not reach the widget on a scaled offscreen screen.
+    void hover(QPoint at) {
+        QMouseEvent event(QEvent::MouseMove, QPointF(at), QPointF(label()->mapToGlobal(at)), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(label(), &event);
+    }
     cv::Point2d page_under(QPoint at) const { return t.app->view_transform().to_page(cv::Point2d(at.x(), at.y())); }
     QString zoom_text() const { return t.app->zoom_label ? t.app->zoom_label->text() : QString(); }
     // The shown picture's colour at a view point (the zoomed picture fills the view).
     cv::Vec3b shown_at(QPoint at) const {
-        const QColor c = label()->pixmap().toImage().pixelColor(at);
+        const double ratio = label()->pixmap().devicePixelRatio();
+        const QColor c = label()->pixmap().toImage().pixelColor(int(at.x() * ratio), int(at.y() * ratio));
         return cv::Vec3b(c.blue(), c.green(), c.red());
     }
     AppUnderTest t;
@@ -50,9 +57,10 @@ TEST_F(Viewing, CtrlWheelZoomsAroundThePointerAndClicksRecordThePixelUnderIt) {
         EXPECT_NEAR(t.app->view_transform().scale(), fit * std::pow(1.25, step), 1e-9);
         EXPECT_NEAR(cv::norm(page_under(pointer) - under), 0, 1e-6) << "the page point stays under the pointer";
     }
-    EXPECT_EQ(zoom_text(), QString("%1 %").arg(std::lround(fit * std::pow(1.25, 3) * 100)));
+    const double ratio = t.app->display_frame->devicePixelRatioF();
+    EXPECT_EQ(zoom_text(), QString("%1 %").arg(std::lround(fit * std::pow(1.25, 3) * ratio * 100))) << "device pixels";
     const QSize view(t.app->view_size().width, t.app->view_size().height);
-    EXPECT_EQ(label()->pixmap().size(), view) << "the zoomed picture fills the view";
+    EXPECT_EQ(label()->pixmap().deviceIndependentSize().toSize(), view) << "the zoomed picture fills the view";
     for (const QPoint at : {pointer, QPoint(30, 40), QPoint(view.width() - 20, view.height() - 15)}) {
         const cv::Vec3b expected = t.app->adjusted_image.at<cv::Vec3b>(t.app->map_to_image(at));
         EXPECT_LE(cv::norm(shown_at(at), expected, cv::NORM_INF), 8) << "shown at " << at.x() << "," << at.y();
@@ -155,11 +163,11 @@ TEST_F(Viewing, NewPageClearAndDetectStartAtTheFit) {
 TEST_F(Viewing, MagnifierFollowsThePointerOverThePageInSelectionMode) {
     // Reduced to less than a quarter: the loupe shows one page pixel per pixel.
     t.load_page(gradient_page(400, 300), "4000");
-    const QPoint over(t.app->view_size().width / 2 - 100, 250);
-    QTest::mouseMove(label(), over);
+    const QPoint over(t.app->view_size().width / 2 - t.app->view_size().width / 10, t.app->view_size().height / 2);
+    hover(over);
     EXPECT_FALSE(t.app->magnifier->isVisible()) << "not outside selection mode";
     t.start_selection();
-    QTest::mouseMove(label(), over);
+    hover(over);
     QLabel* loupe = t.app->magnifier;
     ASSERT_TRUE(loupe->isVisible());
     EXPECT_EQ(loupe->accessibleName(), "Magnifier");
@@ -173,35 +181,37 @@ TEST_F(Viewing, MagnifierFollowsThePointerOverThePageInSelectionMode) {
     const cv::Point p = t.app->map_to_image(over);
     const cv::Mat& page = t.app->adjusted_image;
     const int c = shown.width() / 2;
+    const bool one_to_one = t.app->display_frame->devicePixelRatioF() == 1.0;
     for (const cv::Point d : {cv::Point(0, 0), cv::Point(-30, -20), cv::Point(25, 35)}) {
+        if (!one_to_one && d != cv::Point(0, 0)) continue;  // enlarged on a high-density screen
         const QColor got = shown.pixelColor(c + d.x, c + d.y);
-        const cv::Vec3b expected = page.at<cv::Vec3b>(p + d);
-        EXPECT_EQ(cv::Vec3b(got.blue(), got.green(), got.red()), expected) << d;
+        const cv::Vec3b colour(got.blue(), got.green(), got.red());
+        EXPECT_EQ(colour, page.at<cv::Vec3b>(p + d)) << d;
     }
 
     const QPoint corner(t.app->view_size().width - 30, 20);
-    QTest::mouseMove(label(), corner);
+    hover(corner);
     if (t.app->view_transform().to_view({0, 0}).x < corner.x()) {
         EXPECT_LT(loupe->x() + loupe->width(), corner.x()) << "flipped left near the right edge";
         EXPECT_GT(loupe->y(), corner.y()) << "flipped below near the top";
     }
-    QTest::mouseMove(label(), QPoint(3, t.app->view_size().height / 2));
+    hover(QPoint(3, t.app->view_size().height / 2));
     if (t.app->view_transform().to_view({0, 0}).x > 3) EXPECT_FALSE(loupe->isVisible()) << "off the page";
 
     auto* check = t.app->selection_frame->findChild<QCheckBox*>(QStringLiteral("magnifier_check"));
     ASSERT_TRUE(check);
     EXPECT_EQ(check->text(), "Magnifier");
     EXPECT_TRUE(check->isChecked());
-    QTest::mouseMove(label(), over);
+    hover(over);
     EXPECT_TRUE(loupe->isVisible());
     check->click();
     EXPECT_FALSE(loupe->isVisible());
-    QTest::mouseMove(label(), over + QPoint(5, 5));
+    hover(over + QPoint(5, 5));
     EXPECT_FALSE(loupe->isVisible()) << "off for the rest of the session";
     t.start_selection();
     EXPECT_FALSE(t.app->selection_frame->findChild<QCheckBox*>(QStringLiteral("magnifier_check"))->isChecked());
     t.app->magnifier_on = true;
-    QTest::mouseMove(t.app->image_label, over);
+    hover(over);
     EXPECT_TRUE(t.app->magnifier->isVisible());
     t.app->finish_selection();
     EXPECT_FALSE(t.app->magnifier->isVisible()) << "gone with selection mode";
@@ -210,8 +220,9 @@ TEST_F(Viewing, MagnifierFollowsThePointerOverThePageInSelectionMode) {
 TEST_F(Viewing, ThePageIsFittedAgainWheneverTheViewChangesSize) {
     t.start_selection();
     t.mark_panel({cv::Point(100, 100), cv::Point(900, 100), cv::Point(900, 700), cv::Point(100, 700)});
+    const double ratio = t.app->display_frame->devicePixelRatioF();
     auto fitted = [&] {
-        const cv::Size f = fitted_size(t.app->adjusted_image.size(), t.app->view_size());
+        const cv::Size f = fitted_size(t.app->adjusted_image.size(), in_device_pixels(t.app->view_size(), ratio));
         return QSize(f.width, f.height);
     };
     t.root->resize(900, 700);
@@ -230,7 +241,7 @@ TEST_F(Viewing, ThePageIsFittedAgainWheneverTheViewChangesSize) {
     const double s = fit_scale(t.app->adjusted_image.size(), t.app->view_size());
     bool green = false;
     for (int dy = -1; dy <= 1; ++dy) {
-        const QColor px = shown.pixelColor(int(500 * s), int(100.5 * s) + dy);
+        const QColor px = shown.pixelColor(int(500 * s * ratio), int(100.5 * s * ratio) + dy);
         green |= px.green() > 180 && px.red() < 100;
     }
     EXPECT_TRUE(green) << "marks included";
