@@ -42,13 +42,25 @@ int picture_line(int thickness, double scale) {
     return std::max({scaled, static_cast<int>(std::ceil(0.75 * thickness)), 2});
 }
 
-// The number keeps its place beside the corner relative to its own size.
+// At its page size a number sits where the page drawing puts it. Grown to
+// stay readable, it keeps its place beside the corner relative to its own
+// size; a panel's number then moves just inside the panel, so that a number
+// in the outline's own colour is not lost in the outline.
 void put_picture_label(cv::Mat& picture, const std::string& text, const Placement& place, cv::Point corner,
-                       cv::Point2d offset, const LabelStyle& style, const cv::Scalar& colour) {
+                       cv::Point2d offset, const LabelStyle& style, const cv::Scalar& colour, int inside_of = 0) {
     const double font = label_font_scale(style, place.frame.scale);
     const double grown = font / style.font_scale;
-    const cv::Point2d origin = place.at(corner) + offset * grown;
     const int stroke = std::max(1, static_cast<int>(std::lround(style.thickness * grown)));
+    cv::Point2d shift = offset * place.frame.scale;
+    if (grown > place.frame.scale) {
+        shift = offset * grown;
+        if (inside_of > 0) {
+            int baseline = 0;
+            const cv::Size size = cv::getTextSize(text, cv::FONT_HERSHEY_SIMPLEX, font, stroke, &baseline);
+            shift = cv::Point2d(inside_of + 3, inside_of + 3 + size.height);
+        }
+    }
+    const cv::Point2d origin = place.at(corner) + shift;
     cv::putText(picture, text, cv::Point(static_cast<int>(std::lround(origin.x)), static_cast<int>(std::lround(origin.y))),
                 cv::FONT_HERSHEY_SIMPLEX, font, colour, stroke, cv::LINE_AA);
 }
@@ -82,9 +94,10 @@ void draw_marks_in_picture(cv::Mat& picture, const Marks& marks, const PictureFr
             const PanelLook look = layer.look_of(i);
             std::vector<cv::Point> outline;
             for (const cv::Point& p : box) outline.push_back(place.fixed(p));
-            cv::polylines(picture, outline, true, look.outline, picture_line(look.thickness, s), cv::LINE_AA,
-                          fraction_bits);
-            put_picture_label(picture, std::to_string(i + 1), place, box[0], {10, 40}, look.label_style, look.label);
+            const int line = picture_line(look.thickness, s);
+            cv::polylines(picture, outline, true, look.outline, line, cv::LINE_AA, fraction_bits);
+            put_picture_label(picture, std::to_string(i + 1), place, box[0], {10, 40}, look.label_style, look.label,
+                              line);
         }
     }
     const auto& corners = marks.corners;
