@@ -20,8 +20,9 @@ constexpr int magnifier_side = 180;  // logical pixels
 constexpr int magnifier_gap = 20;    // from the pointer to the loupe
 constexpr double pan_per_notch = 60;  // logical pixels per wheel notch
 
-// Fits the page again whenever the view's size changes: the preview strip
-// coming or going, the selection bar, the window resized.
+// Fits the page again whenever the view's size changes (the preview strip
+// coming or going, the selection bar, the window resized) or the window moves
+// to a screen of another pixel ratio.
 class ViewResizeWatcher : public QObject {
 public:
     ViewResizeWatcher(QObject* parent, std::function<void()> on_resize)
@@ -31,7 +32,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Resize) on_resize_();
+        if (event->type() == QEvent::Resize || event->type() == QEvent::ScreenChangeInternal) on_resize_();
         return QObject::eventFilter(watched, event);
     }
 
