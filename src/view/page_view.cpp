@@ -32,6 +32,26 @@ cv::Rect visible_page(cv::Size page, cv::Size size, const PictureFrame& frame) {
     return cv::Rect(cv::Point(x0, y0), cv::Point(x1, y1)) & cv::Rect({}, page);
 }
 
+// The visible part of `source` resized by the frame's scale (cv::resize with
+// the exact factor, faster than a warp) and put in place, to the nearest
+// picture pixel.
+void place_scaled(const cv::Mat& source, double step, cv::Point corner, const PictureFrame& frame, cv::Mat& picture) {
+    const double s = frame.scale * step;  // picture pixels per source pixel
+    const cv::Point2d at = frame.origin + cv::Point2d(corner) * frame.scale;
+    auto first = [&](double o) { return static_cast<int>(std::floor(-o / s)) - 1; };
+    auto last = [&](double o, int side) { return static_cast<int>(std::ceil((side - o) / s)) + 1; };
+    const cv::Rect shown = cv::Rect(cv::Point(first(at.x), first(at.y)),
+                                    cv::Point(last(at.x, picture.cols), last(at.y, picture.rows))) &
+                           cv::Rect({}, source.size());
+    if (shown.empty()) return;
+    cv::Mat scaled;
+    cv::resize(source(shown), scaled, cv::Size(), s, s, cv::INTER_LINEAR);
+    const cv::Point to(static_cast<int>(std::lround(at.x + shown.x * s)), static_cast<int>(std::lround(at.y + shown.y * s)));
+    const cv::Rect target = cv::Rect(to, scaled.size()) & cv::Rect({}, picture.size());
+    if (target.empty()) return;
+    scaled(target - to).copyTo(picture(target));
+}
+
 bool no_marks(const Marks& marks) {
     for (const OutlineLayer& layer : marks.outlines)
         if (!layer.panels.empty()) return false;
@@ -95,16 +115,18 @@ cv::Mat render_page_region(PagePyramid& pyramid, const Marks& marks, cv::Size si
             part = part.clone();
             draw_marks_on_page(part, marks, MarkScale{mark_scale}, shown.tl());
         }
-        cv::warpAffine(part, picture, source_to_picture(frame, 1.0, shown.tl()), size, enlarge_with,
-                       cv::BORDER_TRANSPARENT);
+        if (enlarge_with == cv::INTER_NEAREST)
+            cv::warpAffine(part, picture, source_to_picture(frame, 1.0, shown.tl()), size, enlarge_with,
+                           cv::BORDER_TRANSPARENT);
+        else
+            place_scaled(part, 1.0, shown.tl(), frame, picture);
         return picture;
     }
     // Reduced: from the averaged level just above the picture's resolution,
     // so the last step shrinks by less than two and skips no page pixel.
     int k = 0;
     const cv::Mat& level = pyramid.level_for(frame.scale, &k);
-    cv::warpAffine(level, picture, source_to_picture(frame, std::ldexp(1.0, k), {}), size, cv::INTER_LINEAR,
-                   cv::BORDER_TRANSPARENT);
+    place_scaled(level, std::ldexp(1.0, k), {}, frame, picture);
     draw_marks_in_picture(picture, marks, frame);
     return picture;
 }
