@@ -1,9 +1,12 @@
 // A corner click and a panel-adding click on the real main window, from the
-// click handler to the picture handed to the label.
+// click handler to the picture handed to the label, on pages 7000 and 14000
+// pixels wide; then zoom steps, pan steps and magnifier moves.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QMainWindow>
+#include <QWidget>
 
 #include "app/quadlift.h"
 #include "support/literal_steps.h"
@@ -16,12 +19,13 @@ namespace {
 struct ClickSetup {
     QMainWindow root;
     Quadlift app{&root, make_toolkit_dialogs()};
+    double k;  // page pixels of this page per pixel of the 7000-wide one
 
-    ClickSetup() {
+    explicit ClickSetup(int width) : k(width / 7000.0) {
         root.resize(1200, 800);
         root.show();
         QApplication::processEvents();
-        app.original_image = working_page();
+        app.original_image = working_page_at(width);
         app.adjusted_image = app.original_image;
         app.selection_pause_ms[0] = app.selection_pause_ms[1] = 0;
         app.detect_panels();
@@ -33,24 +37,24 @@ struct ClickSetup {
                 app.on_click(corner);
         }
     }
-    // Screen position of a page pixel in the view.
+    // View position of a point of the 7000-wide page.
     QPoint at(int x, int y) const {
-        const double s = std::min(app.view_size().width / 7000.0, app.view_size().height / 9898.0);
-        return {static_cast<int>(x * s) + (app.view_size().width - static_cast<int>(7000 * s)) / 2, static_cast<int>(y * s)};
+        const QPointF v = app.map_to_view(cv::Point2d(x * k + 0.5, y * k + 0.5));
+        return {static_cast<int>(v.x()), static_cast<int>(v.y())};
     }
 };
 
 void BM_CornerClick(benchmark::State& state) {
-    ClickSetup setup;
+    ClickSetup setup(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         setup.app.current_points.clear();
         setup.app.on_click(setup.at(4000, 9000));
     }
 }
-BENCHMARK(BM_CornerClick)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CornerClick)->Arg(7000)->Arg(14000)->Unit(benchmark::kMillisecond);
 
 void BM_PanelAddingClick(benchmark::State& state) {
-    ClickSetup setup;
+    ClickSetup setup(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
         setup.app.delete_last_panel();
@@ -61,7 +65,58 @@ void BM_PanelAddingClick(benchmark::State& state) {
         setup.app.on_click(setup.at(4000, 9800));
     }
 }
-BENCHMARK(BM_PanelAddingClick)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanelAddingClick)->Arg(7000)->Arg(14000)->Unit(benchmark::kMillisecond);
+
+// Zoomed in three steps around the view's centre, where a user works on a panel.
+struct ZoomedSetup : ClickSetup {
+    explicit ZoomedSetup(int width) : ClickSetup(width) {
+        for (int i = 0; i < 3; ++i) app.zoom_in();
+    }
+};
+
+void BM_ZoomStep(benchmark::State& state) {
+    ZoomedSetup setup(static_cast<int>(state.range(0)));
+    const QPointF pointer(500, 300);
+    bool in = true;
+    for (auto _ : state) {
+        setup.app.zoom_at(in ? 1.25 : 0.8, pointer);
+        in = !in;
+    }
+}
+BENCHMARK(BM_ZoomStep)->Arg(7000)->Arg(14000)->Unit(benchmark::kMillisecond);
+
+void BM_ZoomStepAtFullSize(benchmark::State& state) {
+    ZoomedSetup setup(static_cast<int>(state.range(0)));
+    for (int i = 0; i < 30; ++i) setup.app.zoom_in();  // 2 device pixels per page pixel
+    setup.app.zoom_out();
+    bool in = true;
+    for (auto _ : state) {
+        setup.app.zoom_at(in ? 1.25 : 0.8, QPointF(500, 300));
+        in = !in;
+    }
+}
+BENCHMARK(BM_ZoomStepAtFullSize)->Arg(7000)->Arg(14000)->Unit(benchmark::kMillisecond);
+
+void BM_PanStep(benchmark::State& state) {
+    ZoomedSetup setup(static_cast<int>(state.range(0)));
+    int sign = 1;
+    for (auto _ : state) {
+        setup.app.pan_view(QPointF(0, 60 * sign));
+        sign = -sign;
+    }
+}
+BENCHMARK(BM_PanStep)->Arg(7000)->Arg(14000)->Unit(benchmark::kMillisecond);
+
+void BM_MagnifierMove(benchmark::State& state) {
+    ZoomedSetup setup(static_cast<int>(state.range(0)));
+    int x = 400;
+    for (auto _ : state) {
+        setup.app.update_magnifier(QPoint(x, 300));
+        x = x == 400 ? 403 : 400;
+    }
+    if (!setup.app.magnifier || !setup.app.magnifier->isVisible()) state.SkipWithError("no magnifier shown");
+}
+BENCHMARK(BM_MagnifierMove)->Arg(7000)->Arg(14000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quadlift::bench
@@ -72,7 +127,7 @@ namespace {
 // The same clicks done literally: copy the page, draw, convert the whole page
 // to RGB, fit it into the view.
 void BM_CornerClick_Literal(benchmark::State& state) {
-    ClickSetup setup;
+    ClickSetup setup(7000);
     const cv::Size shown = fitted_size(working_page_size, setup.app.view_size());
     const MarkScale scale{fit_scale(working_page_size, setup.app.view_size())};
     const std::vector<cv::Point> corners{{4000, 9000}};
@@ -86,7 +141,7 @@ void BM_CornerClick_Literal(benchmark::State& state) {
 BENCHMARK(BM_CornerClick_Literal)->Unit(benchmark::kMillisecond);
 
 void BM_PanelAddingClick_Literal(benchmark::State& state) {
-    ClickSetup setup;
+    ClickSetup setup(7000);
     const cv::Size shown = fitted_size(working_page_size, setup.app.view_size());
     const MarkScale scale{fit_scale(working_page_size, setup.app.view_size())};
     Panels panels = setup.app.panels;

@@ -14,6 +14,7 @@
 #include "intake/rescale.h"
 #include "support/literal_steps.h"
 #include "view/fit.h"
+#include "view/page_view.h"
 #include "working_page.h"
 
 namespace quadlift::bench {
@@ -33,6 +34,28 @@ void BM_DisplayFit_Literal(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(literal::fitted_rgb(page, shown).data);
 }
 BENCHMARK(BM_DisplayFit_Literal)->Unit(benchmark::kMillisecond);
+
+// The view's cached picture: the page area-averaged into the fitted size,
+// computed from scratch as after a new page or a new view size.
+void BM_ViewReduction(benchmark::State& state) {
+    const cv::Mat& page = working_page_at(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        PagePyramid pyramid;
+        pyramid.set(page);
+        benchmark::DoNotOptimize(reduce_page(pyramid, fitted_size(page.size(), view)).data);
+    }
+}
+BENCHMARK(BM_ViewReduction)->Arg(7000)->Arg(14000)->Unit(benchmark::kMillisecond);
+
+void BM_ViewReduction_Literal(benchmark::State& state) {
+    const cv::Mat& page = working_page_at(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        cv::Mat reduced;
+        cv::resize(page, reduced, fitted_size(page.size(), view), 0, 0, cv::INTER_AREA);
+        benchmark::DoNotOptimize(reduced.data);
+    }
+}
+BENCHMARK(BM_ViewReduction_Literal)->Arg(7000)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeAndRescale(benchmark::State& state) {
     QTemporaryDir dir;

@@ -20,4 +20,16 @@ inline const cv::Mat& working_page() {
     return page;
 }
 
+// The same page at another width (14000 for a large scan), made once.
+inline const cv::Mat& working_page_at(int width) {
+    if (width == working_page_size.width) return working_page();
+    static cv::Mat large;
+    if (large.cols != width) {
+        large.release();
+        cv::resize(testing::gradient_page(700, 990), large,
+                   {width, working_page_size.height * width / working_page_size.width}, 0, 0, cv::INTER_LINEAR);
+    }
+    return large;
+}
+
 }  // namespace quadlift::bench

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 
@@ -11,6 +12,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "support/ui_support.h"
+#include "view/image_label.h"
 
 using namespace quadlift;
 using namespace quadlift::testing;
@@ -58,6 +60,17 @@ int main(int argc, char** argv) {
     t.click_page(at(1020, 1100));
     t.click_page(at(1020, 1920));
     save(t.root.get(), out.filePath("main_selecting.png"));
+
+    // Zoomed in on the third panel's open corner, then the magnifier over it.
+    const QPointF corner = t.app->map_to_view(cv::Point2d(at(1020, 1920)));
+    for (int i = 0; i < 5; ++i) t.app->zoom_at(1.25, corner);
+    save(t.root.get(), out.filePath("main_zoomed.png"));
+    const QPointF near = t.app->map_to_view(cv::Point2d(at(1010, 1900)));
+    QMouseEvent move(QEvent::MouseMove, near, t.app->image_label->mapToGlobal(near), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(t.app->image_label, &move);
+    save(t.root.get(), out.filePath("main_magnifier.png"));
+    t.app->zoom_to_fit();
     t.app->finish_selection();
 
     on_next_modal([&](QDialog* d) {

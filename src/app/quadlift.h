@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include <QPoint>
 #include <QPointer>
 #include <QProperty>
 #include <QString>
@@ -14,14 +15,16 @@
 
 #include "app/dialogs.h"
 #include "shapes/panel.h"
-#include "view/mark_canvas.h"
+#include "view/marks.h"
 #include "view/overlays.h"
+#include "view/page_view.h"
 
 class QFrame;
+class QLabel;
 class QMenu;
-class QPoint;
 class QPointF;
 class QPushButton;
+class QWheelEvent;
 class QWidget;
 
 namespace quadlift {
@@ -72,6 +75,9 @@ public:
     QMenu* recent_menu = nullptr;
     QProperty<QString> status_var{QStringLiteral("Load an image to begin")};
     QPointer<QFrame> selection_frame;
+    QPointer<QLabel> magnifier;   // the loupe over the view, in selection mode
+    QPointer<QLabel> zoom_label;  // "Fit" or the zoom in per cent, in a corner of the view
+    QProperty<bool> magnifier_on{true};
     QPushButton* load_button = nullptr;
 
     // Image view.
@@ -81,6 +87,16 @@ public:
     QPointF map_to_view(cv::Point2d page_point) const;
     void reset_view(bool with_text);
     cv::Size view_size() const;
+    // Zoom and pan of the view; the fit is zoom 1.
+    void zoom_in();
+    void zoom_out();
+    void zoom_to_fit();
+    void zoom_at(double factor, QPointF around);
+    void pan_view(QPointF by);
+    const ViewTransform& view_transform() const { return view_.transform(); }
+    // Shows the page again for the view's current size, zoom and marks.
+    void refresh_view();
+    void update_magnifier(QPoint at);
 
     // Image intake.
     void load_image();
@@ -114,7 +130,7 @@ public:
     void convert_and_export_panels();
 
     void set_status(const QString& text) { status_var = text; }
-    // Frees the reused drawing buffers, made for a page that is being replaced.
+    // Lets go of the shown page and its reduced pictures, before the page is replaced.
     void release_canvases();
     Dialogs& dialogs() { return *dialogs_; }
 
@@ -128,21 +144,19 @@ private:
     void destroy_selection_bar();
     void redraw_selection(const PanelLook& look);
     void show_selection_of_page();
-    void show_with_marks(const cv::Mat& base, const MarkCanvas::Drawing& drawing);
+    void show_with_marks(const cv::Mat& base, Marks marks);
     void show_page_with_outlines(const PanelLook& look);
-    MarkScale mark_scale() const;
+    void attach_view_controls();
+    void on_view_wheel(QWheelEvent* event);
     void rescale_and_take_page(const cv::Mat& decoded, const QString& path);
 
     std::shared_ptr<Dialogs> dialogs_;
-    // Reused page-sized buffers: one for the stored selection drawing, one
-    // for drawings that are only shown.
-    MarkCanvas selection_canvas_;
-    MarkCanvas shown_canvas_;
-    // How the outlines in selection_image were drawn, if they were.
-    struct DrawnOutlines {
-        const PanelLook* look = nullptr;
-        double view_scale = 0;
-    } selection_outlines_;
+    // The page shown, its marks, zoom and pan, and its reduced pictures.
+    PageView view_;
+    // selection_image shares the page's pixels; its outlines are drawn by the
+    // view in this look, at the view's own resolution.
+    std::optional<PanelLook> selection_look_;
+    QPoint last_pointer_;
 };
 
 // Prints one diagnostic line on standard output.

@@ -1,5 +1,6 @@
 #include <QBoxLayout>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -51,6 +52,17 @@ void Quadlift::add_selection_controls() {
         row->addWidget(button);
     }
     row->addStretch(1);
+
+    auto* loupe = new QCheckBox(QStringLiteral("Magnifier"), bar);
+    loupe->setObjectName(QStringLiteral("magnifier_check"));
+    loupe->setAccessibleDescription(QStringLiteral("Shows the page around the pointer enlarged while marking corners"));
+    paint(loupe, LIGHT_BROWN);
+    bind_check(loupe, magnifier_on);
+    QObject::connect(loupe, &QCheckBox::toggled, bar, [this](bool on) {
+        if (!on && magnifier) magnifier->hide();
+    });
+    row->addWidget(loupe);
+    row->addSpacing(10);
 
     auto* resolution = new QLabel(QStringLiteral("Resolution Setting:"), bar);
     paint(resolution, LIGHT_BROWN, BROWN);

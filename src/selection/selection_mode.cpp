@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <QLabel>
 #include <QThread>
 
 #include "app/quadlift.h"
@@ -107,6 +108,7 @@ void Quadlift::clear_all_panels() {
 
 void Quadlift::leave_selection_mode() {
     selection_mode = false;
+    if (magnifier) magnifier->hide();
     if (image_label) image_label->on_left_press = nullptr;
     destroy_selection_bar();
 }

@@ -19,6 +19,7 @@ inline const cv::Scalar blue{255, 0, 0};
 struct LabelStyle {
     double font_scale;
     int thickness;
+    friend bool operator==(const LabelStyle&, const LabelStyle&) = default;
 };
 inline constexpr LabelStyle large_label{7.5, 8};
 inline constexpr LabelStyle medium_label{3.75, 4};
@@ -30,6 +31,7 @@ struct PanelLook {
     int thickness;
     cv::Scalar label;
     LabelStyle label_style;
+    friend bool operator==(const PanelLook&, const PanelLook&) = default;
 };
 
 // The marks are drawn at full resolution and the page is then shown reduced by

@@ -44,7 +44,7 @@ TEST_F(Marking, EnteringShowsTheBarAndAsksForCorners) {
     QStringList texts;
     for (auto* b : bar->findChildren<QAbstractButton*>()) texts << b->text();
     EXPECT_EQ(texts, (QStringList{"Reset Current Selection", "Delete Last Panel", "Clear All Panels",
-                                  "1080 tall (Default/Pan)", "1920 wide (Crane)", "Custom"}));
+                                  "Magnifier", "1080 tall (Default/Pan)", "1920 wide (Crane)", "Custom"}));
     EXPECT_TRUE(find_button(bar, "Clear All Panels")->styleSheet().contains("#ffaaaa"));
     EXPECT_LT(bar->mapTo(t.root.get(), QPoint()).y(), t.app->display_frame->mapTo(t.root.get(), QPoint()).y())
         << "the bar sits above the view";
@@ -63,7 +63,9 @@ TEST_F(Marking, ClicksBecomeCornersThenPanels) {
     EXPECT_EQ(t.app->panels[0].box, first_box);
     EXPECT_TRUE(t.app->current_points.empty());
     EXPECT_EQ(t.status(), "Panel 1 added. Click CLOCKWISE to define the next panel or click 'Finish Selection' when done.");
-    EXPECT_EQ(t.app->selection_image.at<cv::Vec3b>(42, 175), cv::Vec3b(0, 255, 0)) << "outline on the top edge";
+    const QImage shown = t.app->image_label->pixmap().toImage();
+    const double s = fit_scale(t.app->adjusted_image.size(), t.app->view_size());
+    EXPECT_EQ(shown.pixelColor(int(175.5 * s), int(42.5 * s)), QColor(0, 255, 0)) << "outline on the top edge";
     EXPECT_TRUE(same_bytes(t.app->original_image, original)) << "drawings go on copies";
     EXPECT_TRUE(same_bytes(t.app->adjusted_image, original));
 }
@@ -76,8 +78,11 @@ TEST_F(Marking, ShownPictureIsTheLiteralDrawingFitted) {
         SCOPED_TRACE(clicks);
         if (clicks++ == 2) press("Delete Last Panel");  // outlines stored in the medium style
         click(p);
-        cv::Mat literal = t.app->selection_image.clone();
+        // The page enlarged: the marks are drawn on the page itself, as before
+        // they lived in the view: the stored outlines, the large style over them.
+        cv::Mat literal = t.app->adjusted_image.clone();
         const MarkScale scale{fit_scale(literal.size(), t.app->view_size())};
+        if (clicks == 3) draw_panel_outlines(literal, t.app->panels, deleted_look, scale);  // after the delete
         draw_panel_outlines(literal, t.app->panels, added_look, scale);
         draw_corner_marks(literal, t.app->current_points, scale);
         const cv::Mat fitted = literal::fitted_rgb(literal, fitted_size(literal.size(), t.app->view_size()));
