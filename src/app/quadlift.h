@@ -9,11 +9,13 @@
 #include <QProperty>
 #include <QString>
 #include <QStringList>
+#include <QUndoStack>
 
 #include <opencv2/core.hpp>
 
 #include "app/dialogs.h"
 #include "shapes/panel.h"
+#include "shapes/panel_geometry.h"
 #include "view/mark_canvas.h"
 #include "view/overlays.h"
 
@@ -26,6 +28,7 @@ class QWidget;
 
 namespace quadlift {
 
+class CornerDrag;
 class ImageLabel;
 struct ExportChoice;
 
@@ -49,6 +52,9 @@ public:
     std::vector<cv::Mat> processed_panels;
     bool selection_mode = false;
     std::vector<cv::Point> current_points;
+    // Every change to `panels` and `current_points` in selection mode, for
+    // undo and redo; empty at each entry into selection mode and each new page.
+    QUndoStack mark_history;
     cv::Mat selection_image;
     std::int64_t default_upscale_width = 7000;
     std::int64_t upscale_width = 7000;
@@ -105,6 +111,17 @@ public:
     void finish_selection();
     void draw_current_selection();
     void highlight_panel(std::size_t panel_index);
+    void find_and_add_panels();
+    void move_corner(CornerRef corner, cv::Point to);
+    void delete_panel_at(QPoint event);
+    void delete_panel_under_pointer();
+    void undo_mark_change();
+    void redo_mark_change();
+    // Redraws selection_image from `panels` in `look` and shows it with the
+    // corners clicked so far.
+    void show_marks(const PanelLook& look);
+    // selection_image with the corners clicked so far, if any.
+    void show_current_selection();
 
     // Conversion and export.
     void update_panel_previews();
@@ -123,6 +140,11 @@ private:
     void create_ui();
     void create_image_label(bool with_text);
     void leave_selection_mode();
+    void add_panel_with(cv::Point last_corner);
+    void bind_marking_pointer();
+    void unbind_marking_pointer();
+    void add_history_shortcuts();
+    void add_selection_shortcuts(QWidget* bar);
     void destroy_selection_bar();
     void redraw_selection(const PanelLook& look);
     void show_selection_of_page();
@@ -132,6 +154,7 @@ private:
     void rescale_and_take_page(const cv::Mat& decoded);
 
     std::shared_ptr<Dialogs> dialogs_;
+    std::unique_ptr<CornerDrag> corner_drag_;
     // Reused page-sized buffers: one for the stored selection drawing, one
     // for drawings that are only shown.
     MarkCanvas selection_canvas_;

@@ -32,6 +32,7 @@ void Quadlift::rescale_and_take_page(const cv::Mat& decoded) {
     adjusted_image = original_image;
     panels.clear();
     processed_panels.clear();
+    mark_history.clear();
 }
 
 void Quadlift::load_image() {
@@ -110,8 +111,9 @@ void Quadlift::clear_image() {
     release_canvases();
     panels.clear();
     processed_panels.clear();
+    mark_history.clear();
     selection_mode = false;
-    if (image_label) image_label->on_left_press = nullptr;
+    unbind_marking_pointer();
     destroy_selection_bar();
     reset_view(true);
     preview_frame->hide();

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 
 #include "app/bound.h"
 #include "app/look.h"
@@ -39,9 +40,11 @@ void Quadlift::add_selection_controls() {
         void (Quadlift::*action)();
     };
     const Edit edits[] = {
+        {QStringLiteral("Find Panels"), QStringLiteral("#f0f0f0"), &Quadlift::find_and_add_panels},
         {QStringLiteral("Reset Current Selection"), QStringLiteral("#f0f0f0"), &Quadlift::reset_selection},
         {QStringLiteral("Delete Last Panel"), QStringLiteral("#f0f0f0"), &Quadlift::delete_last_panel},
         {QStringLiteral("Clear All Panels"), QStringLiteral("#ffaaaa"), &Quadlift::clear_all_panels},
+        {QStringLiteral("Finish Selection"), QStringLiteral("#f0f0f0"), &Quadlift::finish_selection},
     };
     row->addSpacing(5);
     for (const Edit& edit : edits) {
@@ -82,7 +85,17 @@ void Quadlift::add_selection_controls() {
     auto* column_of_root = static_cast<QVBoxLayout*>(root->layout());
     column_of_root->insertWidget(column_of_root->indexOf(display_frame->parentWidget()), margins);
 
+    add_selection_shortcuts(bar);
     selection_frame = bar;
+}
+
+// Owned by the bar, so they work exactly while selection mode shows it.
+void Quadlift::add_selection_shortcuts(QWidget* bar) {
+    auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), bar);
+    QObject::connect(find, &QShortcut::activated, bar, [this] { find_and_add_panels(); });
+    auto* remove = new QShortcut(bar);
+    remove->setKeys({QKeySequence(Qt::Key_Delete), QKeySequence(Qt::Key_Backspace)});
+    QObject::connect(remove, &QShortcut::activated, bar, [this] { delete_panel_under_pointer(); });
 }
 
 void Quadlift::destroy_selection_bar() {

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <optional>
+
+#include <QPoint>
+#include <QPointer>
+
+#include "shapes/panel_geometry.h"
+
+namespace quadlift {
+
+class DragOutline;
+class Quadlift;
+
+// The left button on the page in selection mode. A press within reach of a
+// corner of a marked panel waits: moved far enough it drags that corner,
+// released in place it is the ordinary corner click where the button went
+// down. A press anywhere else is a corner click at once.
+class CornerDrag {
+public:
+    // In the view's logical pixels.
+    static constexpr double reach = 8;
+    static constexpr double threshold = 3;
+
+    explicit CornerDrag(Quadlift& app);
+    ~CornerDrag();
+    CornerDrag(const CornerDrag&) = delete;
+    CornerDrag& operator=(const CornerDrag&) = delete;
+
+    void press(QPoint at);
+    void move(QPoint at);
+    void release(QPoint at);
+    // Drops a press or drag in progress, its outline and the pointer shape.
+    void cancel();
+
+private:
+    struct Press {
+        QPoint at;
+        CornerRef corner;
+    };
+
+    std::optional<CornerRef> corner_within_reach(QPoint at) const;
+    void show_outline(QPoint at);
+    void show_pointer(std::optional<Qt::CursorShape> shape);
+
+    Quadlift& app_;
+    std::optional<Press> press_;
+    QPointer<DragOutline> outline_;  // while dragging
+    std::optional<Qt::CursorShape> pointer_;
+};
+
+}  // namespace quadlift
