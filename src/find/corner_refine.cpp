@@ -1,0 +1,109 @@
+#include "find/corner_refine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "find/frame_trace.h"
+
+namespace quadlift {
+
+namespace {
+
+// Darkest channel at a point between pixels, so coloured ink reads as dark.
+float darkest(const cv::Mat& page, cv::Point2f p) {
+    const int x0 = int(std::floor(p.x)), y0 = int(std::floor(p.y));
+    if (x0 < 0 || y0 < 0 || x0 + 1 >= page.cols || y0 + 1 >= page.rows) return -1;
+    const float fx = p.x - x0, fy = p.y - y0;
+    auto value = [&](int x, int y) -> float {
+        const uchar* px = page.ptr<uchar>(y) + x * page.channels();
+        uchar v = px[0];
+        for (int c = 1; c < std::min(page.channels(), 3); ++c) v = std::min(v, px[c]);
+        return v;
+    };
+    return (1 - fy) * ((1 - fx) * value(x0, y0) + fx * value(x0 + 1, y0)) +
+           fy * ((1 - fx) * value(x0, y0 + 1) + fx * value(x0 + 1, y0 + 1));
+}
+
+// Offset along `normal` of the stroke crossing `p`, the one nearest to p
+// when there are two in reach (a neighbour's frame across a narrow gutter).
+std::optional<float> stroke_offset(const cv::Mat& page, cv::Point2f p, cv::Point2f normal,
+                                   float reach) {
+    const float step = 0.5f;
+    const int n = int(reach / step);
+    std::vector<float> v(2 * n + 1);
+    float paper = 0;
+    for (int i = -n; i <= n; ++i) {
+        const float s = darkest(page, p + normal * (i * step));
+        if (s < 0) return std::nullopt;
+        v[i + n] = s;
+        paper = std::max(paper, s);
+    }
+    std::vector<float> dark(v.size());
+    float strongest = 0;
+    for (size_t i = 0; i < v.size(); ++i) {
+        dark[i] = paper - v[i];
+        strongest = std::max(strongest, dark[i]);
+    }
+    if (strongest < std::max(10.0f, 0.08f * paper)) return std::nullopt;
+    // Local peaks of darkness that stand out; take the nearest to the middle.
+    int best = -1;
+    for (int i = 0; i < int(dark.size()); ++i) {
+        if (dark[i] < 0.5f * strongest) continue;
+        const bool peak = (i == 0 || dark[i] >= dark[i - 1]) &&
+                          (i + 1 == int(dark.size()) || dark[i] >= dark[i + 1]);
+        if (peak && (best < 0 || std::abs(i - n) < std::abs(best - n))) best = i;
+    }
+    if (best < 0) return std::nullopt;
+    const float cut = 0.5f * dark[best];
+    int lo = best, hi = best;
+    while (lo > 0 && dark[lo - 1] > cut) --lo;
+    while (hi + 1 < int(dark.size()) && dark[hi + 1] > cut) ++hi;
+    if (lo == 0 || hi + 1 == int(dark.size())) return std::nullopt;  // stroke runs off the window
+    double sum = 0, weighted = 0;
+    for (int i = lo; i <= hi; ++i) {
+        const double w = dark[i] - 0.5 * cut;
+        sum += w;
+        weighted += w * (i - n) * step;
+    }
+    return float(weighted / sum);
+}
+
+// Centres of the stroke along side a→b near its end `from_a ? a : b`.
+std::vector<cv::Point2f> centres_near(const cv::Mat& page, cv::Point2f a, cv::Point2f b,
+                                      bool from_a, float reach) {
+    const double length = cv::norm(b - a);
+    const cv::Point2f along = (b - a) * float(1 / length);
+    const cv::Point2f normal(along.y, -along.x);
+    const double start = std::max(0.03 * length, 2.0 * reach);
+    const double end = std::max(start + 8.0, 0.3 * length);
+    const int samples = 16;
+    std::vector<cv::Point2f> out;
+    for (int s = 0; s < samples; ++s) {
+        const double d = start + (end - start) * s / (samples - 1);
+        const cv::Point2f p = from_a ? a + along * float(d) : b - along * float(d);
+        if (auto o = stroke_offset(page, p, normal, reach)) out.push_back(p + normal * *o);
+    }
+    return out;
+}
+
+}  // namespace
+
+Quad refine_corners(const cv::Mat& page, const Quad& rough, double slack, double stroke_width) {
+    const float reach = float(slack + stroke_width / 2 + 2);
+    Quad out = rough;
+    for (int c = 0; c < 4; ++c) {
+        const int before = (c + 3) % 4;  // side ending at corner c
+        auto p1 = centres_near(page, rough[before], rough[c], false, reach);
+        auto p2 = centres_near(page, rough[c], rough[(c + 1) % 4], true, reach);
+        if (p1.size() < 5 || p2.size() < 5) continue;
+        auto l1 = fit_line(p1);
+        auto l2 = fit_line(p2);
+        if (!l1 || !l2) continue;
+        auto p = crossing(*l1, *l2);
+        if (p && cv::norm(*p - rough[c]) < 2 * reach) out[c] = *p;
+    }
+    return out;
+}
+
+}  // namespace quadlift

@@ -1,0 +1,120 @@
+#include "find/panel_rules.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "find/quad_geometry.h"
+
+namespace quadlift {
+
+namespace {
+
+double distance_to_line(cv::Point2f p, cv::Point2f a, cv::Point2f b) {
+    const cv::Point2f d = b - a;
+    const double len = cv::norm(d);
+    return std::abs(double(d.x) * (p.y - a.y) - double(d.y) * (p.x - a.x)) / len;
+}
+
+// Share of segment a1→a2 that lies alongside segment b1→b2 (projected on it).
+double overlap_share(cv::Point2f a1, cv::Point2f a2, cv::Point2f b1, cv::Point2f b2) {
+    const cv::Point2f d = b2 - b1;
+    const double len = cv::norm(d);
+    const cv::Point2f u = d * float(1 / len);
+    auto t = [&](cv::Point2f p) { return double((p - b1).dot(u)); };
+    const double lo = std::max(std::min(t(a1), t(a2)), 0.0);
+    const double hi = std::min(std::max(t(a1), t(a2)), len);
+    const double own = std::abs(t(a2) - t(a1));
+    return own > 0 ? std::max(0.0, hi - lo) / own : 0;
+}
+
+bool flat(const Frame& f) { return elongation(f.quad) > flat_elongation; }
+
+bool is_long_side(const Quad& q, int side) {
+    return side_length(q, side) >= side_length(q, (side + 1) % 4);
+}
+
+}  // namespace
+
+bool share_a_stroke(const Frame& a, const Frame& b, int* side_of_a, int* side_of_b) {
+    const double near = std::max(2.0, 0.8 * std::max(a.thickness, b.thickness) + 1);
+    for (int i = 0; i < 4; ++i) {
+        const cv::Point2f a1 = a.quad[i], a2 = a.quad[(i + 1) % 4];
+        for (int j = 0; j < 4; ++j) {
+            const cv::Point2f b1 = b.quad[j], b2 = b.quad[(j + 1) % 4];
+            const cv::Point2f mid = (a1 + a2) * 0.5f;
+            if (distance_to_line(mid, b1, b2) > near) continue;
+            if (distance_to_line((b1 + b2) * 0.5f, a1, a2) > near) continue;
+            if (std::max(overlap_share(a1, a2, b1, b2), overlap_share(b1, b2, a1, a2)) < 0.5)
+                continue;
+            if (side_of_a) *side_of_a = i;
+            if (side_of_b) *side_of_b = j;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<Frame> keep_panels(std::vector<Frame> frames) {
+    // Strongest first, so a duplicate found at another gap width gives way.
+    std::sort(frames.begin(), frames.end(),
+              [](const Frame& a, const Frame& b) { return a.support > b.support; });
+    std::vector<Frame> unique;
+    for (const auto& f : frames) {
+        bool seen = false;
+        for (const auto& u : unique) seen = seen || quad_iou(f.quad, u.quad) > 0.85;
+        if (!seen) unique.push_back(f);
+    }
+    const size_t n = unique.size();
+    std::vector<bool> keep(n, true);
+
+    // Cells of a table share strokes; a panel and its caption box share one.
+    for (size_t i = 0; i < n; ++i) {
+        if (flat(unique[i])) {
+            keep[i] = false;
+            continue;
+        }
+        int shared = 0;
+        bool caption_only = true;
+        for (size_t j = 0; j < n; ++j) {
+            if (i == j) continue;
+            if (share_inside(unique[j].quad, unique[i].quad) > 0.9 ||
+                share_inside(unique[i].quad, unique[j].quad) > 0.9)
+                continue;  // nested: handled below
+            int si = 0, sj = 0;
+            if (!share_a_stroke(unique[i], unique[j], &si, &sj)) continue;
+            ++shared;
+            const Quad& q = unique[i].quad;
+            const Quad& c = unique[j].quad;
+            const bool full_width =
+                overlap_share(q[si], q[(si + 1) % 4], c[sj], c[(sj + 1) % 4]) > 0.85 &&
+                overlap_share(c[sj], c[(sj + 1) % 4], q[si], q[(si + 1) % 4]) > 0.85;
+            caption_only = caption_only && flat(unique[j]) && is_long_side(c, sj) && full_width;
+        }
+        if (shared > 1 || (shared == 1 && !caption_only)) keep[i] = false;
+    }
+
+    // Nesting: a ring around several frames (a page border, the sheet) goes;
+    // around one frame it goes too when it hugs it, else the inner one is a
+    // picture inside the panel.
+    for (size_t i = 0; i < n; ++i) {
+        if (!keep[i]) continue;
+        std::vector<size_t> inner;
+        for (size_t j = 0; j < n; ++j)
+            if (j != i && keep[j] && share_inside(unique[j].quad, unique[i].quad) > 0.9)
+                inner.push_back(j);
+        if (inner.empty()) continue;
+        if (inner.size() >= 2) {
+            keep[i] = false;
+            continue;
+        }
+        const double ratio = quad_area(unique[inner[0]].quad) / quad_area(unique[i].quad);
+        if (ratio > 0.8) keep[i] = false;
+        else keep[inner[0]] = false;
+    }
+    std::vector<Frame> out;
+    for (size_t i = 0; i < n; ++i)
+        if (keep[i]) out.push_back(unique[i]);
+    return out;
+}
+
+}  // namespace quadlift

@@ -1,0 +1,90 @@
+#include "find/quad_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <opencv2/imgproc.hpp>
+
+namespace quadlift {
+
+Quad sorted_corners(const std::vector<cv::Point2f>& four) {
+    cv::Point2f c(0, 0);
+    for (const auto& p : four) c += p;
+    c *= 0.25f;
+    std::vector<cv::Point2f> pts = four;
+    // Clockwise on screen (y down) by angle; then rotate so the corner with the
+    // smallest x + y comes first.
+    std::sort(pts.begin(), pts.end(), [&](const cv::Point2f& a, const cv::Point2f& b) {
+        return std::atan2(a.y - c.y, a.x - c.x) < std::atan2(b.y - c.y, b.x - c.x);
+    });
+    int first = 0;
+    for (int i = 1; i < 4; ++i)
+        if (pts[i].x + pts[i].y < pts[first].x + pts[first].y) first = i;
+    Quad q;
+    for (int i = 0; i < 4; ++i) q[i] = pts[(first + i) % 4];
+    return q;
+}
+
+double quad_area(const Quad& q) {
+    double a = 0;
+    for (int i = 0; i < 4; ++i) {
+        const auto& p = q[i];
+        const auto& n = q[(i + 1) % 4];
+        a += double(p.x) * n.y - double(n.x) * p.y;
+    }
+    return std::abs(a) / 2;
+}
+
+static double overlap_area(const Quad& a, const Quad& b) {
+    std::vector<cv::Point2f> pa(a.begin(), a.end()), pb(b.begin(), b.end()), out;
+    if (!is_convex(a) || !is_convex(b)) return 0;
+    return std::max(0.0, double(cv::intersectConvexConvex(pa, pb, out, true)));
+}
+
+double quad_iou(const Quad& a, const Quad& b) {
+    const double inter = overlap_area(a, b);
+    const double uni = quad_area(a) + quad_area(b) - inter;
+    return uni > 0 ? inter / uni : 0;
+}
+
+double share_inside(const Quad& a, const Quad& b) {
+    const double area = quad_area(a);
+    return area > 0 ? overlap_area(a, b) / area : 0;
+}
+
+bool is_convex(const Quad& q) {
+    int sign = 0;
+    for (int i = 0; i < 4; ++i) {
+        const cv::Point2f d1 = q[(i + 1) % 4] - q[i];
+        const cv::Point2f d2 = q[(i + 2) % 4] - q[(i + 1) % 4];
+        const double cross = double(d1.x) * d2.y - double(d1.y) * d2.x;
+        const int s = cross > 0 ? 1 : cross < 0 ? -1 : 0;
+        if (s == 0) return false;
+        if (sign == 0) sign = s;
+        else if (s != sign) return false;
+    }
+    return true;
+}
+
+double side_length(const Quad& q, int side) {
+    return cv::norm(q[(side + 1) % 4] - q[side]);
+}
+
+double elongation(const Quad& q) {
+    const double w = (side_length(q, 0) + side_length(q, 2)) / 2;
+    const double h = (side_length(q, 1) + side_length(q, 3)) / 2;
+    const double lo = std::min(w, h);
+    return lo > 0 ? std::max(w, h) / lo : 1e9;
+}
+
+Quad scaled(const Quad& q, double factor) {
+    Quad r;
+    for (int i = 0; i < 4; ++i) r[i] = q[i] * float(factor);
+    return r;
+}
+
+cv::Point2f centre(const Quad& q) {
+    return (q[0] + q[1] + q[2] + q[3]) * 0.25f;
+}
+
+}  // namespace quadlift

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+#include "shapes/quad.h"
+
+namespace quadlift {
+
+// Corners of any four points put in the order top-left, top-right,
+// bottom-right, bottom-left (by angle around their centre, starting from the
+// corner nearest the top-left), so a turned frame keeps its own corners.
+Quad sorted_corners(const std::vector<cv::Point2f>& four);
+
+double quad_area(const Quad& q);
+double quad_iou(const Quad& a, const Quad& b);
+// Share of a's area that lies inside b.
+double share_inside(const Quad& a, const Quad& b);
+bool is_convex(const Quad& q);
+// Side i runs from corner i to corner i+1.
+double side_length(const Quad& q, int side);
+// Longer over shorter, taking the mean of opposite sides.
+double elongation(const Quad& q);
+Quad scaled(const Quad& q, double factor);
+cv::Point2f centre(const Quad& q);
+
+}  // namespace quadlift

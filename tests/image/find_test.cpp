@@ -1,0 +1,164 @@
+// The panel finder on pages drawn here: a scan, a photograph in perspective on
+// a desk, blank sheets, and the things that are not panels.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <random>
+
+#include <opencv2/imgproc.hpp>
+
+#include "find/find_panels.h"
+
+namespace quadlift {
+namespace {
+
+struct DrawnPage {
+    cv::Mat image;
+    std::vector<Quad> panels;  // truth, in reading order
+};
+
+Quad box(float x0, float y0, float x1, float y1) {
+    return {cv::Point2f(x0, y0), {x1, y0}, {x1, y1}, {x0, y1}};
+}
+
+void draw_frame(cv::Mat& page, const Quad& q, cv::Scalar colour, int thickness) {
+    for (int i = 0; i < 4; ++i)
+        cv::line(page, q[i], q[(i + 1) % 4], colour, thickness, cv::LINE_AA);
+}
+
+// A white sheet with rows × cols frames around a margin, frame centre lines
+// on whole pixels.
+DrawnPage grid_page(cv::Size size, int rows, int cols, int gutter, int thickness,
+                    cv::Scalar colour = {0, 0, 0}) {
+    DrawnPage page{cv::Mat(size, CV_8UC3, cv::Scalar(255, 255, 255)), {}};
+    const int margin = size.width / 12;
+    const int top = size.height / 10;
+    const int w = (size.width - 2 * margin - (cols - 1) * gutter) / cols;
+    const int h = (size.height - top - margin - (rows - 1) * gutter) / rows;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            const float x = float(margin + c * (w + gutter));
+            const float y = float(top + r * (h + gutter));
+            page.panels.push_back(box(x, y, x + w, y + h));
+            draw_frame(page.image, page.panels.back(), colour, thickness);
+        }
+    return page;
+}
+
+// The sheet photographed: turned, in perspective, on a dark desk, lit from
+// one side, with sensor noise.
+DrawnPage photographed(const DrawnPage& sheet, double degrees) {
+    const cv::Size out(sheet.image.cols * 5 / 4, sheet.image.rows * 5 / 4);
+    const cv::Point2f c(out.width / 2.0f, out.height / 2.0f);
+    const float a = float(degrees * CV_PI / 180);
+    const float w = sheet.image.cols * 0.42f, h = sheet.image.rows * 0.42f;
+    auto turn = [&](float x, float y) {
+        return c + cv::Point2f(x * std::cos(a) - y * std::sin(a), x * std::sin(a) + y * std::cos(a));
+    };
+    const std::vector<cv::Point2f> from{{0, 0},
+                                        {float(sheet.image.cols), 0},
+                                        {float(sheet.image.cols), float(sheet.image.rows)},
+                                        {0, float(sheet.image.rows)}};
+    const std::vector<cv::Point2f> to{turn(-w * 0.92f, -h), turn(w * 0.92f, -h), turn(w, h),
+                                      turn(-w, h)};
+    const cv::Mat H = cv::getPerspectiveTransform(from, to);
+    DrawnPage photo{cv::Mat(out, CV_8UC3, cv::Scalar(60, 75, 90)), {}};
+    cv::warpPerspective(sheet.image, photo.image, H, out, cv::INTER_LINEAR, cv::BORDER_TRANSPARENT);
+    for (const auto& q : sheet.panels) {
+        std::vector<cv::Point2f> src(q.begin(), q.end()), dst;
+        cv::perspectiveTransform(src, dst, H);
+        photo.panels.push_back({dst[0], dst[1], dst[2], dst[3]});
+    }
+    cv::Mat light(out, CV_32FC3);
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x) {
+            const float f = 0.55f + 0.45f * x / out.width;
+            light.at<cv::Vec3f>(y, x) = cv::Vec3f(f, f, f);
+        }
+    cv::Mat lit;
+    photo.image.convertTo(lit, CV_32FC3);
+    lit = lit.mul(light);
+    cv::Mat noise(out, CV_32FC3);
+    cv::randn(noise, 0, 6);
+    lit += noise;
+    lit.convertTo(photo.image, CV_8UC3);
+    return photo;
+}
+
+double diagonal(const Quad& q) { return cv::norm(q[2] - q[0]); }
+
+// Every true panel found, in order, each corner within `share` of its diagonal.
+void expect_found(const std::vector<Quad>& found, const std::vector<Quad>& truth,
+                  double share = 0.004) {
+    ASSERT_EQ(found.size(), truth.size());
+    for (size_t i = 0; i < truth.size(); ++i)
+        for (int c = 0; c < 4; ++c) {
+            SCOPED_TRACE(testing::Message() << "panel " << i << " corner " << c);
+            EXPECT_LE(cv::norm(found[i][c] - truth[i][c]), share * diagonal(truth[i]))
+                << "found " << found[i][c] << " true " << truth[i][c];
+        }
+}
+
+TEST(FindPanels, CleanScanGivesEveryFrameInReadingOrder) {
+    const DrawnPage page = grid_page({2000, 2828}, 3, 2, 40, 5);
+    expect_found(find_panels(page.image), page.panels);
+}
+
+TEST(FindPanels, ThinBlueFramesAndNarrowGutters) {
+    const DrawnPage page = grid_page({2400, 3394}, 4, 3, 9, 1, {200, 90, 20});
+    expect_found(find_panels(page.image), page.panels);
+}
+
+TEST(FindPanels, GreyscaleTurnedScan) {
+    DrawnPage page = grid_page({1600, 2263}, 2, 2, 30, 3);
+    const cv::Point2f c(800, 1130);
+    const cv::Mat R = cv::getRotationMatrix2D(c, 3, 1);
+    cv::warpAffine(page.image, page.image, R, page.image.size(), cv::INTER_LINEAR,
+                   cv::BORDER_CONSTANT, cv::Scalar(255, 255, 255));
+    for (auto& q : page.panels) {
+        std::vector<cv::Point2f> pts(q.begin(), q.end());
+        cv::transform(pts, pts, R);
+        q = {pts[0], pts[1], pts[2], pts[3]};
+    }
+    cv::Mat grey;
+    cv::cvtColor(page.image, grey, cv::COLOR_BGR2GRAY);
+    cv::cvtColor(grey, page.image, cv::COLOR_GRAY2BGR);
+    expect_found(find_panels(page.image), page.panels);
+}
+
+TEST(FindPanels, PhotographInPerspectiveOnADesk) {
+    const DrawnPage photo = photographed(grid_page({1800, 2546}, 3, 2, 36, 4), 12);
+    expect_found(find_panels(photo.image), photo.panels, 0.006);
+}
+
+TEST(FindPanels, BlankSheetsGiveNothing) {
+    const DrawnPage blank{cv::Mat(2828, 2000, CV_8UC3, cv::Scalar(245, 245, 245)), {}};
+    EXPECT_TRUE(find_panels(blank.image).empty());
+    EXPECT_TRUE(find_panels(photographed(blank, 18).image).empty());
+    EXPECT_TRUE(find_panels(cv::Mat()).empty());
+}
+
+TEST(FindPanels, ThingsInsideAndAroundPanelsAreNotPanels) {
+    DrawnPage page = grid_page({2000, 2828}, 2, 2, 60, 3);
+    const Quad& first = page.panels[0];
+    // A screen drawn inside the first panel.
+    draw_frame(page.image, box(first[0].x + 150, first[0].y + 150, first[1].x - 200, first[2].y - 300),
+               {0, 0, 0}, 3);
+    // A caption box sharing the second panel's bottom line.
+    const Quad& second = page.panels[1];
+    draw_frame(page.image, box(second[3].x, second[3].y, second[2].x, second[2].y + 120), {0, 0, 0}, 3);
+    // Pencil strokes across the third panel's frame, and some "text" bars.
+    const Quad& third = page.panels[2];
+    for (int i = 0; i < 6; ++i) {
+        const cv::Point2f from(third[0].x - 40 + 90 * i, third[0].y + 60 + 50 * i);
+        cv::line(page.image, from, from + cv::Point2f(420, -260), {110, 110, 110}, 2, cv::LINE_AA);
+    }
+    for (int i = 0; i < 5; ++i)
+        cv::rectangle(page.image, cv::Rect(int(third[0].x) + 100, int(third[2].y) + 15 + 0 * i, 60 + 40 * i, 14),
+                      {40, 40, 40}, cv::FILLED);
+    expect_found(find_panels(page.image), page.panels);
+}
+
+}  // namespace
+}  // namespace quadlift
