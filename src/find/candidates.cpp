@@ -1,6 +1,7 @@
 #include "find/candidates.h"
 
 #include <cmath>
+#include <map>
 #include <optional>
 
 #include <opencv2/imgproc.hpp>
@@ -11,9 +12,9 @@ namespace quadlift {
 
 namespace {
 
-std::optional<Quad> four_corner_outline(const std::vector<cv::Point>& contour) {
+std::optional<Quad> four_corner_outline(const std::vector<cv::Point>& points) {
     std::vector<cv::Point> hull;
-    cv::convexHull(contour, hull);
+    cv::convexHull(points, hull);
     const double perimeter = cv::arcLength(hull, true);
     for (double share : {0.01, 0.02, 0.035, 0.05, 0.08}) {
         std::vector<cv::Point> poly;
@@ -21,10 +22,18 @@ std::optional<Quad> four_corner_outline(const std::vector<cv::Point>& contour) {
         if (poly.size() < 4) break;
         if (poly.size() != 4) continue;
         std::vector<cv::Point2f> four(poly.begin(), poly.end());
-        return sorted_corners(four);
+        auto q = sorted_corners(four);
+        if (is_convex(q)) return q;
     }
     return std::nullopt;
 }
+
+// A paper region enclosed by one connected piece of ink.
+struct Hole {
+    int contour;
+    double area;  // without the ink islands inside it
+    std::optional<Quad> quad;
+};
 
 }  // namespace
 
@@ -32,32 +41,58 @@ std::vector<Quad> enclosed_quads(const cv::Mat& strokes, const std::vector<int>&
                                  double min_side) {
     std::vector<Quad> found;
     const double image_area = double(strokes.total());
+    const double min_area = 0.1 * min_side * min_side;
     for (int bridge : bridges) {
-        cv::Mat paper;
-        if (bridge > 0) {
-            cv::morphologyEx(strokes, paper, cv::MORPH_CLOSE,
+        cv::Mat ink = strokes.clone();
+        if (bridge > 0)
+            cv::morphologyEx(strokes, ink, cv::MORPH_CLOSE,
                              cv::getStructuringElement(cv::MORPH_ELLIPSE, {bridge, bridge}));
-            cv::bitwise_not(paper, paper);
-        } else {
-            cv::bitwise_not(strokes, paper);
-        }
         std::vector<std::vector<cv::Point>> contours;
-        std::vector<cv::Vec4i> hierarchy;
-        cv::findContours(paper, contours, hierarchy, cv::RETR_CCOMP, cv::CHAIN_APPROX_SIMPLE);
+        std::vector<cv::Vec4i> tree;
+        cv::findContours(ink, contours, tree, cv::RETR_TREE, cv::CHAIN_APPROX_SIMPLE);
+        std::vector<int> depth(contours.size(), 0);
+        for (size_t i = 0; i < contours.size(); ++i)
+            for (int p = tree[i][3]; p >= 0; p = tree[p][3]) ++depth[i];
+
+        // Holes grouped by the ink that encloses them: a frame with drawings
+        // touching it encloses several pieces of its panel.
+        std::map<int, std::vector<Hole>> by_ink;
         for (size_t i = 0; i < contours.size(); ++i) {
-            if (hierarchy[i][3] >= 0) continue;  // a hole in a paper region
-            const cv::Rect box = cv::boundingRect(contours[i]);
-            if (std::min(box.width, box.height) < min_side) continue;
-            if (box.area() > 0.97 * image_area) continue;
+            if (depth[i] % 2 == 0) continue;
             double area = cv::contourArea(contours[i]);
-            for (int h = hierarchy[i][2]; h >= 0; h = hierarchy[h][0])
-                area -= cv::contourArea(contours[h]);
-            auto quad = four_corner_outline(contours[i]);
-            if (!quad || !is_convex(*quad)) continue;
-            // Strokes and drawings take part of a panel; a ring of paper around
-            // other frames (gutters, margins) is mostly not its own.
-            if (area < 0.45 * quad_area(*quad)) continue;
-            found.push_back(*quad);
+            if (area < min_area) continue;
+            for (int c = tree[i][2]; c >= 0; c = tree[c][0]) area -= cv::contourArea(contours[c]);
+            Hole hole{int(i), area, std::nullopt};
+            const cv::Rect box = cv::boundingRect(contours[i]);
+            if (std::min(box.width, box.height) >= min_side && box.area() < 0.97 * image_area)
+                hole.quad = four_corner_outline(contours[i]);
+            by_ink[tree[i][3]].push_back(hole);
+        }
+
+        auto add = [&](const std::vector<const Hole*>& holes) {
+            std::vector<cv::Point> points;
+            double area = 0;
+            for (const Hole* h : holes) {
+                points.insert(points.end(), contours[h->contour].begin(), contours[h->contour].end());
+                area += h->area;
+            }
+            if (points.size() < 4) return;
+            const cv::Rect box = cv::boundingRect(points);
+            if (std::min(box.width, box.height) < min_side || box.area() > 0.97 * image_area) return;
+            auto quad = holes.size() == 1 ? holes[0]->quad : four_corner_outline(points);
+            // Strokes and drawings take part of a panel; a ring of paper
+            // around other frames (a page border) is mostly not its own.
+            if (quad && area >= 0.45 * quad_area(*quad)) found.push_back(*quad);
+        };
+        for (const auto& [ink_id, holes] : by_ink) {
+            std::vector<const Hole*> all, unflat;
+            for (const auto& h : holes) {
+                if (h.quad) add({&h});
+                all.push_back(&h);
+                if (!h.quad || elongation(*h.quad) <= 3.2) unflat.push_back(&h);
+            }
+            if (all.size() > 1) add(all);
+            if (unflat.size() > 1 && unflat.size() < all.size()) add(unflat);
         }
     }
     return found;

@@ -25,15 +25,20 @@ float darkest(const cv::Mat& page, cv::Point2f p) {
            fy * ((1 - fx) * value(x0, y0 + 1) + fx * value(x0 + 1, y0 + 1));
 }
 
-// Offset along `normal` of the stroke crossing `p`, the one nearest to p
-// when there are two in reach (a neighbour's frame across a narrow gutter).
-std::optional<float> stroke_offset(const cv::Mat& page, cv::Point2f p, cv::Point2f normal,
-                                   float reach) {
+struct Crossing {
+    float offset;
+    float width;
+};
+
+// Where along `normal` the first stroke met from the inside crosses `p`.
+std::optional<Crossing> stroke_offset(const cv::Mat& page, cv::Point2f p, cv::Point2f normal,
+                                      float slack, float reach) {
     const float step = 0.5f;
-    const int n = int(reach / step);
-    std::vector<float> v(2 * n + 1);
+    const int n = int(slack / step);
+    const int m = int(reach / step);
+    std::vector<float> v(n + m + 1);
     float paper = 0;
-    for (int i = -n; i <= n; ++i) {
+    for (int i = -n; i <= m; ++i) {
         const float s = darkest(page, p + normal * (i * step));
         if (s < 0) return std::nullopt;
         v[i + n] = s;
@@ -46,13 +51,13 @@ std::optional<float> stroke_offset(const cv::Mat& page, cv::Point2f p, cv::Point
         strongest = std::max(strongest, dark[i]);
     }
     if (strongest < std::max(10.0f, 0.08f * paper)) return std::nullopt;
-    // Local peaks of darkness that stand out; take the nearest to the middle.
+    // The first local peak of darkness that stands out, from the inside.
     int best = -1;
-    for (int i = 0; i < int(dark.size()); ++i) {
+    for (int i = 0; i < int(dark.size()) && best < 0; ++i) {
         if (dark[i] < 0.5f * strongest) continue;
         const bool peak = (i == 0 || dark[i] >= dark[i - 1]) &&
                           (i + 1 == int(dark.size()) || dark[i] >= dark[i + 1]);
-        if (peak && (best < 0 || std::abs(i - n) < std::abs(best - n))) best = i;
+        if (peak) best = i;
     }
     if (best < 0) return std::nullopt;
     const float cut = 0.5f * dark[best];
@@ -66,42 +71,50 @@ std::optional<float> stroke_offset(const cv::Mat& page, cv::Point2f p, cv::Point
         sum += w;
         weighted += w * (i - n) * step;
     }
-    return float(weighted / sum);
+    return Crossing{float(weighted / sum), (hi - lo + 1) * step};
 }
 
 // Centres of the stroke along side a→b near its end `from_a ? a : b`.
 std::vector<cv::Point2f> centres_near(const cv::Mat& page, cv::Point2f a, cv::Point2f b,
-                                      bool from_a, float reach) {
+                                      bool from_a, float slack, float reach,
+                                      std::vector<float>& widths) {
     const double length = cv::norm(b - a);
     const cv::Point2f along = (b - a) * float(1 / length);
     const cv::Point2f normal(along.y, -along.x);
-    const double start = std::max(0.03 * length, 2.0 * reach);
+    const double start = std::max(0.03 * length, 1.0 * reach);
     const double end = std::max(start + 8.0, 0.3 * length);
     const int samples = 16;
     std::vector<cv::Point2f> out;
     for (int s = 0; s < samples; ++s) {
         const double d = start + (end - start) * s / (samples - 1);
         const cv::Point2f p = from_a ? a + along * float(d) : b - along * float(d);
-        if (auto o = stroke_offset(page, p, normal, reach)) out.push_back(p + normal * *o);
+        if (auto o = stroke_offset(page, p, normal, slack, reach)) {
+            out.push_back(p + normal * o->offset);
+            widths.push_back(o->width);
+        }
     }
     return out;
 }
 
 }  // namespace
 
-Quad refine_corners(const cv::Mat& page, const Quad& rough, double slack, double stroke_width) {
-    const float reach = float(slack + stroke_width / 2 + 2);
-    Quad out = rough;
+RefinedQuad refine_corners(const cv::Mat& page, const Quad& inner, double slack, double reach) {
+    RefinedQuad out{inner, 0};
+    std::vector<float> widths;
     for (int c = 0; c < 4; ++c) {
         const int before = (c + 3) % 4;  // side ending at corner c
-        auto p1 = centres_near(page, rough[before], rough[c], false, reach);
-        auto p2 = centres_near(page, rough[c], rough[(c + 1) % 4], true, reach);
+        auto p1 = centres_near(page, inner[before], inner[c], false, float(slack), float(reach), widths);
+        auto p2 = centres_near(page, inner[c], inner[(c + 1) % 4], true, float(slack), float(reach), widths);
         if (p1.size() < 5 || p2.size() < 5) continue;
         auto l1 = fit_line(p1);
         auto l2 = fit_line(p2);
         if (!l1 || !l2) continue;
         auto p = crossing(*l1, *l2);
-        if (p && cv::norm(*p - rough[c]) < 2 * reach) out[c] = *p;
+        if (p && cv::norm(*p - inner[c]) < 2 * (slack + reach)) out.quad[c] = *p;
+    }
+    if (!widths.empty()) {
+        std::nth_element(widths.begin(), widths.begin() + widths.size() / 2, widths.end());
+        out.stroke_width = widths[widths.size() / 2];
     }
     return out;
 }

@@ -6,11 +6,18 @@
 
 namespace quadlift {
 
-// Moves each corner of `rough` (page pixels, on the frame strokes' centre
-// lines to within `slack` pixels) to where the centre lines of its two frame
-// strokes meet, reading only the page near that corner. Each side's line is
-// fitted to stroke centres measured across the stroke close to the corner, so
-// a wavy hand-drawn side still gives the corner a person would click.
-Quad refine_corners(const cv::Mat& page, const Quad& rough, double slack, double stroke_width);
+struct RefinedQuad {
+    Quad quad;
+    double stroke_width = 0;  // page pixels, the mean over the strokes measured
+};
+
+// Moves each corner of `inner` (page pixels, along the inner edge of the
+// frame to within `slack` pixels) to where the centre lines of its two frame
+// strokes meet, reading only the page near that corner. Across each side the
+// frame's own stroke is the first one met going outwards, up to `reach`
+// pixels: a neighbour's frame across a narrow gutter lies further out. Each
+// side's line is fitted to stroke centres close to the corner, so a wavy
+// hand-drawn side still gives the corner a person would click.
+RefinedQuad refine_corners(const cv::Mat& page, const Quad& inner, double slack, double reach);
 
 }  // namespace quadlift

@@ -15,18 +15,33 @@ namespace quadlift {
 
 namespace {
 
-// Frames with a stroke along nearly all of each side, on paper.
-std::vector<Frame> traced_frames(const StrokeMap& map, const std::vector<Quad>& outlines) {
-    std::vector<Frame> frames;
+struct Traced {
+    Quad inner;  // reduced pixels, the frame's inner edge
+    double support;
+    double band;  // reduced pixels, the stroke (or strokes merged by reduction)
+};
+
+// Outlines with a stroke along nearly all of each side, on paper; one of each
+// when several gap widths found the same.
+std::vector<Traced> traced_outlines(const StrokeMap& map, const std::vector<Quad>& outlines) {
+    std::vector<Traced> traced;
     for (const auto& outline : outlines) {
-        auto traced = trace_frame(map, outline);
-        if (!traced) continue;
-        const double weakest = *std::min_element(traced->support.begin(), traced->support.end());
-        if (weakest < 0.7 || traced->outside_light < 0.75) continue;
-        if (!is_convex(traced->centre_line)) continue;
-        frames.push_back({traced->centre_line, weakest, traced->thickness});
+        auto t = trace_frame(map, outline);
+        if (!t) continue;
+        const double weakest = *std::min_element(t->support.begin(), t->support.end());
+        if (weakest < 0.7 || t->outside_light < 0.75) continue;
+        if (!is_convex(t->centre_line)) continue;
+        traced.push_back({outline, weakest, t->thickness});
     }
-    return frames;
+    std::sort(traced.begin(), traced.end(),
+              [](const Traced& a, const Traced& b) { return a.support > b.support; });
+    std::vector<Traced> unique;
+    for (const auto& t : traced) {
+        bool seen = false;
+        for (const auto& u : unique) seen = seen || quad_iou(t.inner, u.inner) > 0.85;
+        if (!seen) unique.push_back(t);
+    }
+    return unique;
 }
 
 }  // namespace
@@ -36,19 +51,23 @@ std::vector<Quad> find_panels(const cv::Mat& page) {
     const ReducedPage reduced = reduce_page(page);
     const StrokeMap map = stroke_map(reduced.grey);
     const int longest = std::max(reduced.grey.cols, reduced.grey.rows);
-    const double min_side = 0.025 * longest;
-    const auto outlines = enclosed_quads(map.strokes, {0, 5, 9}, min_side);
-    const auto panels = keep_panels(traced_frames(map, outlines));
+    const double min_side = 0.04 * longest;
+    const auto outlines = traced_outlines(map, enclosed_quads(map.strokes, {0, 5, 9}, min_side));
 
-    std::vector<Quad> found(panels.size());
-    cv::parallel_for_(cv::Range(0, int(panels.size())), [&](const cv::Range& range) {
+    const double s = reduced.scale;
+    std::vector<Frame> frames(outlines.size());
+    cv::parallel_for_(cv::Range(0, int(outlines.size())), [&](const cv::Range& range) {
         for (int i = range.start; i < range.end; ++i) {
-            Quad rough;
-            for (int c = 0; c < 4; ++c) rough[c] = to_page(panels[i].quad[c], reduced.scale);
-            found[i] = refine_corners(page, rough, 1.5 * reduced.scale + 1,
-                                      panels[i].thickness * reduced.scale);
+            Quad inner;
+            for (int c = 0; c < 4; ++c) inner[c] = to_page(outlines[i].inner[c], s);
+            const RefinedQuad r =
+                refine_corners(page, inner, 1.5 * s + 1, (outlines[i].band + 1.5) * s + 2);
+            frames[i] = {r.quad, outlines[i].support, std::max(1.0, r.stroke_width)};
         }
     });
+    std::vector<Quad> found;
+    for (const auto& f : keep_panels(frames))
+        if (is_convex(f.quad)) found.push_back(f.quad);
     return in_reading_order(found);
 }
 

@@ -93,23 +93,38 @@ std::vector<Frame> keep_panels(std::vector<Frame> frames) {
         if (shared > 1 || (shared == 1 && !caption_only)) keep[i] = false;
     }
 
-    // Nesting: a ring around several frames (a page border, the sheet) goes;
-    // around one frame it goes too when it hugs it, else the inner one is a
-    // picture inside the panel.
+    // Nesting. Frames filling much of another are the panels inside a page
+    // border or the sheet, or a panel and its caption box inside the outline
+    // around both: the outer one goes. Unless they are pieces of one panel cut
+    // by a drawn line; and a few small frames inside (a picture, a screen,
+    // pieces cut by drawing strokes) are part of the panel around them.
     for (size_t i = 0; i < n; ++i) {
         if (!keep[i]) continue;
         std::vector<size_t> inner;
+        double covered = 0;
         for (size_t j = 0; j < n; ++j)
-            if (j != i && keep[j] && share_inside(unique[j].quad, unique[i].quad) > 0.9)
+            if (j != i && share_inside(unique[j].quad, unique[i].quad) > 0.9 &&
+                quad_area(unique[j].quad) < 0.9 * quad_area(unique[i].quad)) {
                 inner.push_back(j);
+                covered += quad_area(unique[j].quad);
+            }
         if (inner.empty()) continue;
-        if (inner.size() >= 2) {
-            keep[i] = false;
-            continue;
+        if (inner.size() >= 2 && covered >= 0.4 * quad_area(unique[i].quad)) {
+            bool cut_pieces = false, caption = false;
+            for (size_t a : inner)
+                for (size_t b : inner) {
+                    int sa = 0, sb = 0;
+                    if (a == b || !share_a_stroke(unique[a], unique[b], &sa, &sb)) continue;
+                    cut_pieces = true;
+                    caption = caption || (!flat(unique[a]) && flat(unique[b]) &&
+                                          is_long_side(unique[b].quad, sb));
+                }
+            if (!cut_pieces || caption) {
+                keep[i] = false;
+                continue;
+            }
         }
-        const double ratio = quad_area(unique[inner[0]].quad) / quad_area(unique[i].quad);
-        if (ratio > 0.8) keep[i] = false;
-        else keep[inner[0]] = false;
+        for (size_t j : inner) keep[j] = false;
     }
     std::vector<Frame> out;
     for (size_t i = 0; i < n; ++i)
