@@ -31,9 +31,10 @@ std::optional<CornerRef> CornerDrag::corner_within_reach(QPoint at) const {
 void CornerDrag::press(QPoint at) {
     cancel();
     if (!app_.selection_mode) return;
-    if (const auto corner = corner_within_reach(at))
+    if (const auto corner = corner_within_reach(at)) {
         press_ = Press{at, *corner};
-    else
+        show_pointer(Qt::ClosedHandCursor);
+    } else
         app_.on_click(at);
 }
 

@@ -34,9 +34,13 @@ void Quadlift::find_and_add_panels() {
     set_status(QStringLiteral("Finding panels..."));
     flush_redraws();
     std::vector<Quad> found;
-    {
+    try {
         BusyCursor busy;
         found = find_panels(adjusted_image);
+    } catch (const std::exception& e) {
+        say(QStringLiteral("Error finding panels: %1").arg(QString::fromUtf8(e.what())));
+        set_status(QStringLiteral("Finding panels failed. Mark them by clicking their corners."));
+        return;
     }
     if (found.empty()) {
         set_status(QStringLiteral("No panels found. Mark them by clicking their corners."));

@@ -359,9 +359,25 @@ TEST_F(Editing, FinishSelectionButtonDoesWhatTheRightClickDoes) {
               "Selection complete. 1 panels defined with 1080 tall resolution. Click 'Convert & Export' to process.");
 }
 
+TEST_F(Editing, FoundPanelsAreDrawnAndNumberedAsClickedOnes) {
+    click({20, 510});
+    QTest::keyClick(t.root.get(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_EQ(t.app->panels.size(), 3u);
+    const cv::Mat& drawn = t.app->selection_image;
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const Box& frame = drawn_frames[i];
+        EXPECT_TRUE(colour_near(drawn, (frame[0] + frame[1]) / 2, {0, 255, 0})) << "green outline on the frame";
+        const cv::Rect number_area(frame[0] + cv::Point(10, -40), cv::Size(120, 80));
+        cv::Mat red;
+        cv::inRange(drawn(number_area), cv::Scalar(0, 0, 255), cv::Scalar(0, 0, 255), red);
+        EXPECT_GT(cv::countNonZero(red), 100) << "red number beside the first corner";
+    }
+    const QImage shown = label()->grab().toImage();
+    EXPECT_TRUE(colour_near(shown, at({20, 510}), QColor(255, 0, 0))) << "the unfinished corner still shown";
+}
+
 TEST_F(Editing, FindWorksOnlyInSelectionModeAndSaysWhenThereIsNothing) {
-    key(Qt::Key_F, Qt::ControlModifier);
-    // Whatever the finder made of the frames, a blank page finds nothing.
     t.load_page(flat_page(700, 525), "700", "blank.png");
     start();
     click({50, 50});
