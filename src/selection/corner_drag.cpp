@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <QMouseEvent>
+
 #include "app/quadlift.h"
 #include "selection/drag_outline.h"
 #include "view/image_label.h"
@@ -21,6 +23,31 @@ CornerDrag::CornerDrag(Quadlift& app) : app_(app) {}
 
 CornerDrag::~CornerDrag() { delete outline_.data(); }
 
+void CornerDrag::watch(ImageLabel* label) {
+    cancel();
+    if (watched_) watched_->removeEventFilter(this);
+    watched_ = label;
+    if (!label) return;
+    label->setMouseTracking(true);  // moves without a button change the pointer's shape
+    label->installEventFilter(this);
+}
+
+bool CornerDrag::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != watched_) return false;
+    const auto point = [](const QMouseEvent* mouse) {
+        const QPointF p = mouse->position();
+        return QPoint(static_cast<int>(std::floor(p.x())), static_cast<int>(std::floor(p.y())));
+    };
+    if (event->type() == QEvent::MouseMove) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        move(point(mouse), mouse->buttons());
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton) release(point(mouse));
+    }
+    return false;  // the view still sees every event
+}
+
 std::optional<CornerRef> CornerDrag::corner_within_reach(QPoint at) const {
     return nearest_corner(app_.panels, cv::Point2d(at.x(), at.y()), reach, [this](cv::Point2d page) {
         const QPointF shown = app_.map_to_view(page);
@@ -38,13 +65,15 @@ void CornerDrag::press(QPoint at) {
         app_.on_click(at);
 }
 
-void CornerDrag::move(QPoint at) {
+void CornerDrag::move(QPoint at, Qt::MouseButtons held) {
     if (!app_.selection_mode) {
         cancel();
         return;
     }
     if (!press_) {
-        show_pointer(corner_within_reach(at) ? std::optional(Qt::OpenHandCursor) : std::nullopt);
+        // A button held without a press of ours is someone else's drag (a pan).
+        if (held == Qt::NoButton)
+            show_pointer(corner_within_reach(at) ? std::optional(Qt::OpenHandCursor) : std::nullopt);
         return;
     }
     if (!outline_ && !moved_beyond(press_->at, at, threshold)) return;
@@ -62,7 +91,7 @@ void CornerDrag::release(QPoint at) {
         app_.move_corner(pressed.corner, app_.map_to_image(at));
     else
         app_.on_click(pressed.at);
-    move(at);  // the pointer's shape for where it now is
+    move(at, Qt::NoButton);  // the pointer's shape for where it now is
 }
 
 void CornerDrag::cancel() {
@@ -72,8 +101,8 @@ void CornerDrag::cancel() {
 }
 
 void CornerDrag::show_outline(QPoint at) {
-    if (!app_.image_label || press_->corner.panel >= app_.panels.size()) return;
-    if (!outline_) outline_ = new DragOutline(app_.image_label);
+    if (!watched_ || press_->corner.panel >= app_.panels.size()) return;
+    if (!outline_) outline_ = new DragOutline(watched_);
     const Panel& panel = app_.panels[press_->corner.panel];
     std::array<QPointF, 4> corners;
     for (std::size_t k = 0; k < corners.size(); ++k)
@@ -84,12 +113,13 @@ void CornerDrag::show_outline(QPoint at) {
 }
 
 void CornerDrag::show_pointer(std::optional<Qt::CursorShape> shape) {
-    if (shape == pointer_ || !app_.image_label) return;
+    if (shape == pointer_) return;
     pointer_ = shape;
+    if (!watched_) return;
     if (shape)
-        app_.image_label->setCursor(*shape);
+        watched_->setCursor(*shape);
     else
-        app_.image_label->unsetCursor();
+        watched_->unsetCursor();
 }
 
 }  // namespace quadlift

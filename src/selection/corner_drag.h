@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <QObject>
 #include <QPoint>
 #include <QPointer>
 
@@ -10,13 +11,16 @@
 namespace quadlift {
 
 class DragOutline;
+class ImageLabel;
 class Quadlift;
 
 // The left button on the page in selection mode. A press within reach of a
 // corner of a marked panel waits: moved far enough it drags that corner,
 // released in place it is the ordinary corner click where the button went
 // down. A press anywhere else is a corner click at once.
-class CornerDrag {
+// Presses come from the label's left-button action; moves and releases are
+// watched without taking them from the view's own handling (pan, magnifier).
+class CornerDrag : public QObject {
 public:
     // In the view's logical pixels.
     static constexpr double reach = 8;
@@ -27,11 +31,16 @@ public:
     CornerDrag(const CornerDrag&) = delete;
     CornerDrag& operator=(const CornerDrag&) = delete;
 
+    // Watches this label's pointer moves and releases, and no other label's.
+    void watch(ImageLabel* label);
     void press(QPoint at);
-    void move(QPoint at);
+    void move(QPoint at, Qt::MouseButtons held);
     void release(QPoint at);
     // Drops a press or drag in progress, its outline and the pointer shape.
     void cancel();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Press {
@@ -44,6 +53,7 @@ private:
     void show_pointer(std::optional<Qt::CursorShape> shape);
 
     Quadlift& app_;
+    QPointer<ImageLabel> watched_;
     std::optional<Press> press_;
     QPointer<DragOutline> outline_;  // while dragging
     std::optional<Qt::CursorShape> pointer_;

@@ -55,18 +55,13 @@ void Quadlift::detect_panels() {
 }
 
 void Quadlift::bind_marking_pointer() {
-    corner_drag_->cancel();
     image_label->on_left_press = [this](QPoint at) { corner_drag_->press(at); };
-    image_label->on_pointer_move = [this](QPoint at) { corner_drag_->move(at); };
-    image_label->on_left_release = [this](QPoint at) { corner_drag_->release(at); };
+    corner_drag_->watch(image_label);
 }
 
 void Quadlift::unbind_marking_pointer() {
-    corner_drag_->cancel();
-    if (!image_label) return;
-    image_label->on_left_press = nullptr;
-    image_label->on_pointer_move = nullptr;
-    image_label->on_left_release = nullptr;
+    corner_drag_->watch(nullptr);
+    if (image_label) image_label->on_left_press = nullptr;
 }
 
 void Quadlift::on_click(QPoint event) {
