@@ -52,8 +52,8 @@ public:
     std::vector<cv::Mat> processed_panels;
     bool selection_mode = false;
     std::vector<cv::Point> current_points;
-    // Every change to `panels` and `current_points` in selection mode, for
-    // undo and redo; empty at each entry into selection mode and each new page.
+    // Every change to `panels` and `current_points`, for undo and redo;
+    // emptied on entering selection mode and when a page is loaded or cleared.
     QUndoStack mark_history;
     cv::Mat selection_image;
     std::int64_t default_upscale_width = 7000;

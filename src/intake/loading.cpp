@@ -31,8 +31,8 @@ void Quadlift::rescale_and_take_page(const cv::Mat& decoded) {
     // adjustment replaces it as a whole.
     adjusted_image = original_image;
     panels.clear();
-    processed_panels.clear();
     mark_history.clear();
+    processed_panels.clear();
 }
 
 void Quadlift::load_image() {
@@ -110,10 +110,10 @@ void Quadlift::clear_image() {
     selection_image = cv::Mat();
     release_canvases();
     panels.clear();
-    processed_panels.clear();
     mark_history.clear();
+    processed_panels.clear();
     selection_mode = false;
-    unbind_marking_pointer();
+    if (image_label) image_label->on_left_press = nullptr;
     destroy_selection_bar();
     reset_view(true);
     preview_frame->hide();
