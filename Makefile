@@ -19,7 +19,7 @@ PACKAGES := build-essential cmake pkg-config \
 # Only `make fuzz` needs these.
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 
-.PHONY: run test test-plain test-sanitized package bench fuzz deps fuzz-deps build build-sanitized configure clean
+.PHONY: run test test-plain test-sanitized package bench score-finder fuzz deps fuzz-deps build build-sanitized configure clean
 
 run: build
 	./$(BUILD_DIR)/src/quadlift
@@ -67,6 +67,16 @@ bench: build
 	QT_QPA_PLATFORM=offscreen /usr/bin/time -v ./$(BUILD_DIR)/bench/working_run 2>&1 | \
 		grep -v -e propagateSizeHints -e '^	[^M]'
 
+# The panel finder scored on the generated page set, beside the baseline. The
+# pages are written again only when the generator has been rebuilt.
+PANEL_PAGES := $(BUILD_DIR)/panel_pages
+
+score-finder: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target make_panel_pages score_finder
+	@if [ ! -f $(PANEL_PAGES)/truth.json ] || [ $(BUILD_DIR)/tools/make_panel_pages -nt $(PANEL_PAGES)/truth.json ]; then \
+		rm -rf $(PANEL_PAGES) && ./$(BUILD_DIR)/tools/make_panel_pages $(PANEL_PAGES); \
+	fi
+	./$(BUILD_DIR)/tools/score_finder $(PANEL_PAGES)
 
 # Installs only what dpkg does not already report as installed.
 deps:

@@ -20,11 +20,20 @@ std::vector<Corners> move_corners(const std::vector<Corners>& panels, const cv::
     return moved;
 }
 
+// Sensor noise, the same on the three channels: most of a camera's or a
+// scanner's noise is in brightness, and one channel of random numbers costs a
+// third of three.
 void add_noise(cv::Mat& image, double sigma, cv::RNG& rng) {
     if (sigma <= 0) return;
-    cv::Mat noise(image.size(), CV_16SC3);
+    cv::Mat noise(image.size(), CV_16S);
     rng.fill(noise, cv::RNG::NORMAL, 0, sigma);
-    cv::add(image, noise, image, cv::noArray(), CV_8U);
+    const int channels = image.channels();
+    for (int y = 0; y < image.rows; ++y) {
+        uchar* p = image.ptr<uchar>(y);
+        const short* n = noise.ptr<short>(y);
+        for (int x = 0; x < image.cols; ++x)
+            for (int c = 0; c < channels; ++c, ++p) *p = cv::saturate_cast<uchar>(*p + n[x]);
+    }
 }
 
 cv::Matx33d rotation(cv::Vec3d axis, double angle) {
@@ -67,17 +76,17 @@ cv::Mat background(const PhotoSpec& spec, cv::RNG& rng) {
     cv::Scalar base;
     if (spec.background == "desk") {
         // Wood grain: streaks along one direction, gently bent.
-        base = cv::Scalar(rng.uniform(50, 90), rng.uniform(90, 125), rng.uniform(135, 175));
+        base = cv::Scalar{double(rng.uniform(50, 90)), double(rng.uniform(90, 125)), double(rng.uniform(135, 175))};
         cv::Mat grain(1, small.width + 64, CV_32F);
         rng.fill(grain, cv::RNG::NORMAL, 0, 1);
         cv::GaussianBlur(grain, grain, cv::Size(0, 0), 2.5);
         cv::normalize(grain, grain, -1, 1, cv::NORM_MINMAX);
         for (int y = 0; y < small.height; ++y) {
-            const int bend = static_cast<int>(16 + 14 * std::sin(y / 60.0) + 8 * std::sin(y / 23.0));
+            const int bend = static_cast<int>(24 + 14 * std::sin(y / 60.0) + 8 * std::sin(y / 23.0));  // 2..46
             for (int x = 0; x < small.width; ++x) texture.at<float>(y, x) = 0.88f + 0.14f * grain.at<float>(0, x + bend);
         }
     } else if (spec.background == "cloth") {
-        base = cv::Scalar(rng.uniform(60, 160), rng.uniform(60, 140), rng.uniform(60, 140));
+        base = cv::Scalar{double(rng.uniform(60, 160)), double(rng.uniform(60, 140)), double(rng.uniform(60, 140))};
         cv::Mat folds(small.height / 32 + 2, small.width / 32 + 2, CV_32F);
         rng.fill(folds, cv::RNG::UNIFORM, 0.78, 1.08);
         cv::resize(folds, texture, small, 0, 0, cv::INTER_CUBIC);
@@ -85,7 +94,7 @@ cv::Mat background(const PhotoSpec& spec, cv::RNG& rng) {
             for (int x = 0; x < small.width; ++x)
                 texture.at<float>(y, x) *= 1.0f + 0.06f * static_cast<float>(((x + y) % 3 == 0) - ((x - y + 999) % 3 == 0));
     } else {
-        base = cv::Scalar(rng.uniform(50, 80), rng.uniform(90, 120), rng.uniform(40, 70));  // a green cutting mat
+        base = cv::Scalar{double(rng.uniform(50, 80)), double(rng.uniform(90, 120)), double(rng.uniform(40, 70))};  // a green cutting mat
         texture.setTo(1.0);
     }
     cv::Mat full_texture;
@@ -171,10 +180,11 @@ Capture photograph(const cv::Mat& sheet, const std::vector<Corners>& panels, con
     Capture capture;
     capture.image = background(spec, rng);
     // The lens softens the print before it is sampled onto the sensor grid.
-    cv::Mat soft;
-    cv::GaussianBlur(sheet, soft, cv::Size(0, 0), 0.6);
-    cv::warpPerspective(soft, capture.image, h, spec.size, cv::INTER_LINEAR, cv::BORDER_TRANSPARENT);
-    soft.release();
+    if (spec.show_sheet) {
+        cv::Mat soft;
+        cv::GaussianBlur(sheet, soft, cv::Size(0, 0), 0.6);
+        cv::warpPerspective(soft, capture.image, h, spec.size, cv::INTER_LINEAR, cv::BORDER_TRANSPARENT);
+    }
 
     cv::Mat light_small, glare_small, light, glare;
     light_maps(spec, h, rng, light_small, glare_small);
@@ -192,7 +202,7 @@ Capture photograph(const cv::Mat& sheet, const std::vector<Corners>& panels, con
     }
     if (spec.blur > 0) cv::GaussianBlur(capture.image, capture.image, cv::Size(0, 0), spec.blur);
     add_noise(capture.image, spec.noise, rng);
-    capture.panels = move_corners(panels, h);
+    if (spec.show_sheet) capture.panels = move_corners(panels, h);
     return capture;
 }
 

@@ -24,6 +24,7 @@ struct PhotoSpec {
     double tilt_dir_deg = 0;   // which way the sheet leans away
     double roll_deg = 0;       // the phone held a little crooked
     std::string background = "desk";  // "desk", "mat" or "cloth"
+    bool show_sheet = true;    // false: a photograph of the background alone
     double fill = 0.85;        // share of the frame the sheet spans
     double brightness = 1.0;   // below 1 for a dim room
     double light_slope = 0.25; // brightness change across the frame

@@ -60,11 +60,22 @@ void apply_ink(cv::Mat& page, cv::Rect box, const cv::Mat& mask, const cv::Scala
     }
 }
 
-// Pencil lead leaves grain: some of the paper shows through the stroke.
-void add_grain(cv::Mat& mask, cv::RNG& rng, int low) {
-    cv::Mat grain(mask.size(), CV_8U);
-    rng.fill(grain, cv::RNG::UNIFORM, low, 256);
-    cv::multiply(mask, grain, mask, 1.0 / 255);
+// Pencil lead leaves grain: some of the paper shows through the stroke. The
+// grain is a fixed tile laid over the whole sheet, so strokes that cross
+// share it, and no stroke pays for fresh random numbers.
+void add_grain(cv::Mat& mask, cv::Point origin) {
+    static const cv::Mat tile = [] {
+        cv::Mat t(256, 256, CV_8U);
+        cv::RNG rng(7);
+        rng.fill(t, cv::RNG::UNIFORM, 120, 256);
+        return t;
+    }();
+    for (int y = 0; y < mask.rows; ++y) {
+        uchar* m = mask.ptr<uchar>(y);
+        const uchar* g = tile.ptr<uchar>((y + origin.y) & 255);
+        for (int x = 0; x < mask.cols; ++x)
+            if (m[x]) m[x] = static_cast<uchar>(m[x] * g[(x + origin.x) & 255] / 255);
+    }
 }
 
 cv::Rect bounds_of(const std::vector<cv::Point2d>& points, double pad) {
@@ -118,14 +129,14 @@ std::vector<cv::Point2d> hand_side(cv::Point2d a, cv::Point2d b, cv::RNG& rng) {
 }
 
 void draw_polyline(cv::Mat& page, const std::vector<cv::Point2d>& points, double thickness, const cv::Scalar& colour,
-                   double opacity, bool pencil, cv::RNG& rng, bool closed = false) {
+                   double opacity, bool pencil) {
     const cv::Rect box = bounds_of(points, thickness + 3);
     cv::Mat mask(box.size(), CV_8U, cv::Scalar(0));
     std::vector<cv::Point> fixed_points;
     for (const auto& p : points) fixed_points.push_back(fixed(p - cv::Point2d(box.x, box.y)));
-    cv::polylines(mask, fixed_points, closed, cv::Scalar(255), std::max(1, static_cast<int>(std::lround(thickness))),
+    cv::polylines(mask, fixed_points, false, cv::Scalar(255), std::max(1, static_cast<int>(std::lround(thickness))),
                   cv::LINE_AA, kShift);
-    if (pencil) add_grain(mask, rng, 120);
+    if (pencil) add_grain(mask, box.tl());
     apply_ink(page, box, mask, colour, opacity);
 }
 
@@ -136,7 +147,7 @@ void draw_frame(cv::Mat& page, const Corners& c, const FrameStyle& style, cv::RN
     }
     for (int i = 0; i < 4; ++i) {
         const auto side = hand_side(c[static_cast<std::size_t>(i)], c[static_cast<std::size_t>((i + 1) % 4)], rng);
-        draw_polyline(page, side, style.thickness, style.colour, style.opacity, style.hand == Hand::Pencil, rng);
+        draw_polyline(page, side, style.thickness, style.colour, style.opacity, style.hand == Hand::Pencil);
     }
 }
 
@@ -161,11 +172,14 @@ void draw_sketch(cv::Mat& page, const cv::Rect2d& panel, cv::RNG& rng) {
     const double horizon = inner.y + inner.height * rng.uniform(0.4, 0.75);
     draw_polyline(page, {{inner.x + rng.uniform(0.0, 0.2) * inner.width, horizon},
                          {inner.x + rng.uniform(0.8, 1.0) * inner.width, horizon + rng.uniform(-0.05, 0.05) * inner.height}},
-                  2, lead, 0.6, true, rng);
+                  2, lead, 0.6, true);
     const int figures = rng.uniform(2, 5);
-    for (int i = 0; i < figures; ++i)
-        draw_polyline(page, scribble(inner, rng, rng.uniform(15, 40), std::max(6.0, inner.width / 40)),
-                      rng.uniform(2, 4), lead, rng.uniform(0.5, 0.85), true, rng);
+    for (int i = 0; i < figures; ++i) {
+        const int steps = rng.uniform(15, 40);
+        const std::vector<cv::Point2d> figure = scribble(inner, rng, steps, std::max(6.0, inner.width / 40));
+        const int width = rng.uniform(2, 4);
+        draw_polyline(page, figure, width, lead, rng.uniform(0.5, 0.85), true);
+    }
 }
 
 // A pasted picture: soft colour blobs with a hard edge of its own.
@@ -190,14 +204,14 @@ void draw_marks(cv::Mat& page, const std::vector<cv::Rect2d>& panels, cv::RNG& r
         cv::putText(page, words[rng.uniform(0, 7)], cv::Point(at), cv::FONT_HERSHEY_SIMPLEX, 1.6, cv::Scalar(40, 40, 40), 3,
                     cv::LINE_AA);
         // A pencil stroke from inside the panel out across its frame.
-        const cv::Point2d inside(p.x + rng.uniform(0.6, 0.9) * p.width, p.y + rng.uniform(0.1, 0.9) * p.height);
-        const cv::Point2d outside = inside + cv::Point2d(rng.uniform(0.15, 0.4) * p.width, rng.uniform(-60.0, 60.0));
+        const cv::Point2d inside{p.x + rng.uniform(0.6, 0.9) * p.width, p.y + rng.uniform(0.1, 0.9) * p.height};
+        const cv::Point2d outside = inside + cv::Point2d{rng.uniform(0.15, 0.4) * p.width, rng.uniform(-60.0, 60.0)};
         draw_polyline(page, {inside, (inside + outside) * 0.5 + cv::Point2d(0, rng.uniform(-30.0, 30.0)), outside}, 3,
-                      cv::Scalar(80, 80, 85), 0.8, true, rng);
+                      cv::Scalar(80, 80, 85), 0.8, true);
         // Marker tone over a corner or a side.
         const cv::Point2d centre = (rng.uniform(0, 2) == 0) ? cv::Point2d(p.x, p.y + p.height * rng.uniform(0.3, 0.7))
                                                             : cv::Point2d(p.x + p.width, p.y + p.height);
-        const cv::Size2d axes(rng.uniform(80.0, 220.0), rng.uniform(50.0, 140.0));
+        const cv::Size2d axes{rng.uniform(80.0, 220.0), rng.uniform(50.0, 140.0)};
         std::vector<cv::Point> blob;
         cv::ellipse2Poly(cv::Point(static_cast<int>(centre.x), static_cast<int>(centre.y)),
                          cv::Size(static_cast<int>(axes.width), static_cast<int>(axes.height)),
@@ -241,7 +255,8 @@ Plan plan_layout(const std::string& layout, cv::Size size, cv::RNG& rng) {
     const double top = 0.075 * H;
     const cv::Rect2d area(m, top, W - 2 * m, H - top - m);
     Plan plan;
-    plan.labels.push_back({"SEQ " + std::to_string(rng.uniform(1, 40)) + "   PAGE " + std::to_string(rng.uniform(1, 12)),
+    const int sequence = rng.uniform(1, 40), sheet_number = rng.uniform(1, 12);
+    plan.labels.push_back({"SEQ " + std::to_string(sequence) + "   PAGE " + std::to_string(sheet_number),
                            {m, top - 0.035 * H}, 2.2});
     const auto grid_with_rules = [&](int cols, int rows, double gap, double caption, int count) {
         plan.panels = grid(area, cols, rows, gap, gap, caption);
@@ -307,7 +322,7 @@ Plan plan_layout(const std::string& layout, cv::Size size, cv::RNG& rng) {
         plan.labels.clear();
     } else if (layout == "small20") {
         grid_with_rules(4, 5, 0.03 * W, 0.025 * H, 1);
-    } else if (layout == "blank") {
+    } else if (layout == "blank" || layout == "no_sheet") {
         plan.labels.clear();
     } else if (layout == "inset") {
         plan.panels = grid(area, 2, 3, 0.04 * W, 0.035 * H);
@@ -320,8 +335,9 @@ Plan plan_layout(const std::string& layout, cv::Size size, cv::RNG& rng) {
                 plan.boxes.emplace_back(p.x + p.width * 0.07, p.y + p.height * 0.07, p.width * 0.86, p.height * 0.86);
             } else {
                 const double w = p.width * rng.uniform(0.25, 0.45), h = p.height * rng.uniform(0.25, 0.45);
-                plan.boxes.emplace_back(p.x + rng.uniform(0.08, 0.9 - w / p.width) * p.width,
-                                        p.y + rng.uniform(0.08, 0.9 - h / p.height) * p.height, w, h);
+                const double x = p.x + rng.uniform(0.08, 0.9 - w / p.width) * p.width;
+                const double y = p.y + rng.uniform(0.08, 0.9 - h / p.height) * p.height;
+                plan.boxes.emplace_back(x, y, w, h);
             }
         }
     } else if (layout == "marks") {
@@ -346,6 +362,15 @@ Plan plan_layout(const std::string& layout, cv::Size size, cv::RNG& rng) {
     return plan;
 }
 
+// A blank sheet. Filling one row and copying it down is several times
+// faster than Mat's fill with a three-channel Scalar on a 12-megapixel page.
+cv::Mat paper(cv::Size size, const cv::Scalar& colour) {
+    cv::Mat page(size, CV_8UC3);
+    page.row(0).setTo(colour);
+    for (int y = 1; y < page.rows; ++y) page.row(0).copyTo(page.row(y));
+    return page;
+}
+
 }  // namespace
 
 cv::Size sheet_size(bool landscape) { return landscape ? cv::Size(4243, 3000) : cv::Size(3000, 4243); }
@@ -354,7 +379,7 @@ const std::vector<std::string>& sheet_layouts() {
     static const std::vector<std::string> names{
         "grid3x4", "grid2x3",   "grid2x4",      "cinema3",      "wide16x9",    "header",     "caption_shared",
         "gutter_tight", "fullpage", "small20", "blank", "inset", "marks", "pencil2x3", "ink2x4", "land_grid3x2",
-        "mixed", "thin_grid3x4", "faint_pencil", "thin_glare", "thin_shadow"};
+        "mixed", "thin_grid3x4", "faint_pencil", "thin_glare", "thin_shadow", "no_sheet"};
     return names;
 }
 
@@ -362,7 +387,7 @@ Sheet draw_sheet(const SheetSpec& spec, cv::RNG& rng) {
     const cv::Size size = sheet_size(spec.landscape);
     Sheet sheet;
     const double tint = rng.uniform(-6.0, 4.0);
-    sheet.image = cv::Mat(size, CV_8UC3, cv::Scalar(240 + tint, 244 + tint, 246 + tint));
+    sheet.image = paper(size, cv::Scalar(240 + tint, 244 + tint, 246 + tint));
     const Plan plan = plan_layout(spec.layout, size, rng);
 
     for (const auto& r : plan.photos) draw_photo(sheet.image, r, rng);
@@ -374,7 +399,7 @@ Sheet draw_sheet(const SheetSpec& spec, cv::RNG& rng) {
             draw_strips(sheet.image, {rule[0], rule[1]}, false, rule_style);
         } else {
             draw_polyline(sheet.image, hand_side(rule[0], rule[1], rng), 2, spec.frame.colour, spec.frame.opacity * 0.7,
-                          spec.frame.hand == Hand::Pencil, rng);
+                          spec.frame.hand == Hand::Pencil);
         }
     }
     for (const auto& box : plan.boxes) draw_frame(sheet.image, corners_of(box), spec.frame, rng);

@@ -31,7 +31,7 @@ std::optional<Quad> four_corner_outline(const std::vector<cv::Point>& points) {
 // A paper region enclosed by one connected piece of ink.
 struct Hole {
     int contour;
-    double area;  // without the ink islands inside it
+    double area;
     std::optional<Quad> quad;
 };
 
@@ -59,9 +59,10 @@ std::vector<Quad> enclosed_quads(const cv::Mat& strokes, const std::vector<int>&
         std::map<int, std::vector<Hole>> by_ink;
         for (size_t i = 0; i < contours.size(); ++i) {
             if (depth[i] % 2 == 0) continue;
-            double area = cv::contourArea(contours[i]);
+            // Ink islands inside count as the region's own: a frame drawn
+            // inside a panel is still the panel's.
+            const double area = cv::contourArea(contours[i]);
             if (area < min_area) continue;
-            for (int c = tree[i][2]; c >= 0; c = tree[c][0]) area -= cv::contourArea(contours[c]);
             Hole hole{int(i), area, std::nullopt};
             const cv::Rect box = cv::boundingRect(contours[i]);
             if (std::min(box.width, box.height) >= min_side && box.area() < 0.97 * image_area)

@@ -105,12 +105,16 @@ RefinedQuad refine_corners(const cv::Mat& page, const Quad& inner, double slack,
         const int before = (c + 3) % 4;  // side ending at corner c
         auto p1 = centres_near(page, inner[before], inner[c], false, float(slack), float(reach), widths);
         auto p2 = centres_near(page, inner[c], inner[(c + 1) % 4], true, float(slack), float(reach), widths);
+        out.evidence += double(p1.size() + p2.size()) / 128;
         if (p1.size() < 5 || p2.size() < 5) continue;
         auto l1 = fit_line(p1);
         auto l2 = fit_line(p2);
         if (!l1 || !l2) continue;
         auto p = crossing(*l1, *l2);
-        if (p && cv::norm(*p - inner[c]) < 2 * (slack + reach)) out.quad[c] = *p;
+        if (p && cv::norm(*p - inner[c]) < 2 * (slack + reach)) {
+            out.quad[c] = *p;
+            ++out.corners_moved;
+        }
     }
     if (!widths.empty()) {
         std::nth_element(widths.begin(), widths.begin() + widths.size() / 2, widths.end());

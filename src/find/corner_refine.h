@@ -8,7 +8,9 @@ namespace quadlift {
 
 struct RefinedQuad {
     Quad quad;
-    double stroke_width = 0;  // page pixels, the mean over the strokes measured
+    double stroke_width = 0;  // page pixels, the median over the strokes measured
+    double evidence = 0;      // share of the places looked at where a stroke was found
+    int corners_moved = 0;    // corners with both sides' lines measured
 };
 
 // Moves each corner of `inner` (page pixels, along the inner edge of the

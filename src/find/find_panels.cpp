@@ -2,13 +2,17 @@
 
 #include <algorithm>
 
+#include <opencv2/imgproc.hpp>
+
 #include "find/candidates.h"
 #include "find/corner_refine.h"
 #include "find/frame_trace.h"
+#include "find/grid_prediction.h"
 #include "find/panel_rules.h"
 #include "find/quad_geometry.h"
 #include "find/reading_order.h"
 #include "find/reduced_page.h"
+#include "find/sheet_area.h"
 #include "find/stroke_map.h"
 
 namespace quadlift {
@@ -23,9 +27,15 @@ struct Traced {
 
 // Outlines with a stroke along nearly all of each side, on paper; one of each
 // when several gap widths found the same.
-std::vector<Traced> traced_outlines(const StrokeMap& map, const std::vector<Quad>& outlines) {
+std::vector<Traced> traced_outlines(const StrokeMap& map, const std::vector<cv::Point>& sheet,
+                                    const std::vector<Quad>& outlines) {
+    auto on_sheet = [&](const Quad& q) {
+        if (sheet.empty()) return true;
+        return cv::pointPolygonTest(sheet, centre(q), false) >= 0;
+    };
     std::vector<Traced> traced;
     for (const auto& outline : outlines) {
+        if (!on_sheet(outline)) continue;
         auto t = trace_frame(map, outline);
         if (!t) continue;
         const double weakest = *std::min_element(t->support.begin(), t->support.end());
@@ -52,7 +62,8 @@ std::vector<Quad> find_panels(const cv::Mat& page) {
     const StrokeMap map = stroke_map(reduced.grey);
     const int longest = std::max(reduced.grey.cols, reduced.grey.rows);
     const double min_side = 0.04 * longest;
-    const auto outlines = traced_outlines(map, enclosed_quads(map.strokes, {0, 5, 9}, min_side));
+    const auto sheet = sheet_outline(reduced.grey, reduced.light, map.paper);
+    const auto outlines = traced_outlines(map, sheet, enclosed_quads(map.strokes, {0, 5, 9}, min_side));
 
     const double s = reduced.scale;
     std::vector<Frame> frames(outlines.size());
@@ -68,6 +79,17 @@ std::vector<Quad> find_panels(const cv::Mat& page) {
     std::vector<Quad> found;
     for (const auto& f : keep_panels(frames))
         if (is_convex(f.quad)) found.push_back(f.quad);
+    for (const Quad& cell : predicted_cells(found)) {
+        Quad reduced_cell;
+        for (int c = 0; c < 4; ++c) reduced_cell[c] = to_reduced(cell[c], s);
+        if (!sheet.empty() && cv::pointPolygonTest(sheet, centre(reduced_cell), false) < 0) continue;
+        // The lines of a grid pass through the strokes' centres: look a
+        // little either side for a frame at all four corners.
+        const RefinedQuad r = refine_corners(page, cell, 2 * s + 2, 2 * s + 2);
+        if (r.corners_moved == 4 && r.evidence > 0.6 && is_convex(r.quad) &&
+            quad_iou(r.quad, cell) > 0.9)
+            found.push_back(r.quad);
+    }
     return in_reading_order(found);
 }
 

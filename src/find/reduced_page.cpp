@@ -15,15 +15,30 @@ ReducedPage reduce_page(const cv::Mat& page) {
                         std::max(1, int(std::lround(page.rows / out.scale))));
     out.scale = double(page.cols) / size.width;
     cv::Mat small;
-    if (size == page.size()) small = page;
-    else cv::resize(page, small, size, 0, 0, cv::INTER_AREA);
+    if (size == page.size()) {
+        small = page;
+    } else {
+        // Area averaging by a whole factor first takes OpenCV's fast path;
+        // the last, small step to the exact size costs little.
+        const int whole = int(out.scale);
+        if (whole >= 2) {
+            cv::Mat step;
+            cv::resize(page, step, {}, 1.0 / whole, 1.0 / whole, cv::INTER_AREA);
+            cv::resize(step, small, size, 0, 0, cv::INTER_AREA);
+        } else {
+            cv::resize(page, small, size, 0, 0, cv::INTER_AREA);
+        }
+    }
     if (small.channels() == 1) {
         out.grey = small.clone();
+        out.light = out.grey;
     } else {
         cv::Mat channels[4];
         cv::split(small, channels);
         out.grey = cv::min(channels[0], channels[1]);
         out.grey = cv::min(out.grey, channels[2]);
+        out.light = cv::max(channels[0], channels[1]);
+        out.light = cv::max(out.light, channels[2]);
     }
     return out;
 }

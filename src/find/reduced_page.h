@@ -9,6 +9,7 @@ namespace quadlift {
 // page pixels.
 struct ReducedPage {
     cv::Mat grey;  // CV_8UC1, the darkest channel: coloured ink reads as dark
+    cv::Mat light; // CV_8UC1, the brightest channel: with `grey`, how coloured
     double scale = 1;
 };
 

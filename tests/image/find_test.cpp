@@ -70,12 +70,12 @@ DrawnPage photographed(const DrawnPage& sheet, double degrees) {
         cv::perspectiveTransform(src, dst, H);
         photo.panels.push_back({dst[0], dst[1], dst[2], dst[3]});
     }
-    cv::Mat light(out, CV_32FC3);
-    for (int y = 0; y < out.height; ++y)
-        for (int x = 0; x < out.width; ++x) {
-            const float f = 0.55f + 0.45f * x / out.width;
-            light.at<cv::Vec3f>(y, x) = cv::Vec3f(f, f, f);
-        }
+    // Light falling off towards the left, then sensor noise.
+    cv::Mat ramp(1, out.width, CV_32F);
+    for (int x = 0; x < out.width; ++x) ramp.at<float>(0, x) = 0.55f + 0.45f * x / out.width;
+    cv::Mat light;
+    cv::repeat(ramp, out.height, 1, light);
+    cv::cvtColor(light, light, cv::COLOR_GRAY2BGR);
     cv::Mat lit;
     photo.image.convertTo(lit, CV_32FC3);
     lit = lit.mul(light);
@@ -101,7 +101,7 @@ void expect_found(const std::vector<Quad>& found, const std::vector<Quad>& truth
 }
 
 TEST(FindPanels, CleanScanGivesEveryFrameInReadingOrder) {
-    const DrawnPage page = grid_page({2000, 2828}, 3, 2, 40, 5);
+    const DrawnPage page = grid_page({1500, 2121}, 3, 2, 30, 5);
     expect_found(find_panels(page.image), page.panels);
 }
 
@@ -128,35 +128,41 @@ TEST(FindPanels, GreyscaleTurnedScan) {
 }
 
 TEST(FindPanels, PhotographInPerspectiveOnADesk) {
-    const DrawnPage photo = photographed(grid_page({1800, 2546}, 3, 2, 36, 4), 12);
+    const DrawnPage photo = photographed(grid_page({1200, 1697}, 3, 2, 30, 4), 12);
     expect_found(find_panels(photo.image), photo.panels, 0.006);
 }
 
 TEST(FindPanels, BlankSheetsGiveNothing) {
-    const DrawnPage blank{cv::Mat(2828, 2000, CV_8UC3, cv::Scalar(245, 245, 245)), {}};
+    const DrawnPage blank{cv::Mat(1697, 1200, CV_8UC3, cv::Scalar(245, 245, 245)), {}};
     EXPECT_TRUE(find_panels(blank.image).empty());
     EXPECT_TRUE(find_panels(photographed(blank, 18).image).empty());
     EXPECT_TRUE(find_panels(cv::Mat()).empty());
 }
 
 TEST(FindPanels, ThingsInsideAndAroundPanelsAreNotPanels) {
-    DrawnPage page = grid_page({2000, 2828}, 2, 2, 60, 3);
+    DrawnPage page = grid_page({1500, 2121}, 2, 2, 150, 3);
     const Quad& first = page.panels[0];
     // A screen drawn inside the first panel.
-    draw_frame(page.image, box(first[0].x + 150, first[0].y + 150, first[1].x - 200, first[2].y - 300),
+    draw_frame(page.image, box(first[0].x + 110, first[0].y + 110, first[1].x - 150, first[2].y - 220),
                {0, 0, 0}, 3);
-    // A caption box sharing the second panel's bottom line.
+    // A caption box sharing the second panel's bottom line, with "text" in it.
     const Quad& second = page.panels[1];
-    draw_frame(page.image, box(second[3].x, second[3].y, second[2].x, second[2].y + 120), {0, 0, 0}, 3);
-    // Pencil strokes across the third panel's frame, and some "text" bars.
-    const Quad& third = page.panels[2];
-    for (int i = 0; i < 6; ++i) {
-        const cv::Point2f from(third[0].x - 40 + 90 * i, third[0].y + 60 + 50 * i);
-        cv::line(page.image, from, from + cv::Point2f(420, -260), {110, 110, 110}, 2, cv::LINE_AA);
-    }
-    for (int i = 0; i < 5; ++i)
-        cv::rectangle(page.image, cv::Rect(int(third[0].x) + 100, int(third[2].y) + 15 + 0 * i, 60 + 40 * i, 14),
+    draw_frame(page.image, box(second[3].x, second[3].y, second[2].x, second[2].y + 90), {0, 0, 0}, 3);
+    for (int i = 0; i < 4; ++i)
+        cv::rectangle(page.image, cv::Rect(int(second[3].x) + 30 + 80 * i, int(second[3].y) + 35, 60, 20),
                       {40, 40, 40}, cv::FILLED);
+    // Pencil strokes across the third panel's top and left sides, ending in
+    // the gutter, and a band of marker tone over its right side.
+    const Quad& third = page.panels[2];
+    for (int i = 0; i < 5; ++i) {
+        const cv::Point2f from(third[0].x + 40 + 70 * i, third[0].y + 120 + 30 * i);
+        cv::line(page.image, from, {third[0].x + 60 + 70 * i, third[0].y - 40}, {110, 110, 110}, 2,
+                 cv::LINE_AA);
+        cv::line(page.image, {third[0].x - 40, third[0].y + 300 + 60 * i},
+                 {third[0].x + 200, third[0].y + 340 + 40 * i}, {90, 90, 90}, 2, cv::LINE_AA);
+    }
+    cv::rectangle(page.image, cv::Rect(int(third[1].x) - 25, int(third[1].y) + 200, 40, 160),
+                  {170, 170, 170}, cv::FILLED);
     expect_found(find_panels(page.image), page.panels);
 }
 

@@ -1,0 +1,33 @@
+#pragma once
+
+// The pages of the panel finder's test set, each made on demand from its
+// index and a seed: the same pair always gives the same pixels and truth.
+
+#include <cstdint>
+#include <string>
+
+#include <opencv2/core.hpp>
+
+#include "panel_truth.h"
+
+namespace pageset {
+
+struct PageEntry {
+    std::string layout;
+    std::string kind;  // "scan" or "photo"
+    bool hard = false;
+};
+
+struct GeneratedPage {
+    TruthPage truth;
+    cv::Mat image;         // BGR, or grey for the pages stored in grey
+    int jpeg_quality = 0;  // 0: store losslessly as PNG
+};
+
+constexpr std::uint64_t kDefaultSeed = 12;
+
+std::size_t page_count();
+PageEntry page_entry(std::size_t index);
+GeneratedPage generate_page(std::size_t index, std::uint64_t seed = kDefaultSeed);
+
+}  // namespace pageset
