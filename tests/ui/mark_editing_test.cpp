@@ -97,19 +97,18 @@ struct Story {
 // Found corners are sub-pixel centre lines rounded, so a pixel either way is allowed.
 bool near(cv::Point a, cv::Point b) { return std::abs(a.x - b.x) <= 1 && std::abs(a.y - b.y) <= 1; }
 
-// Lines one or two pixels wide may fall a pixel either side of where the
-// geometry puts them.
+// Whether a colour shows within two pixels of a place. Lines one or two pixels
+// wide may fall a pixel either side of where the geometry puts them, and
+// their edges may be blended with the page.
 bool colour_near(const QImage& image, QPoint p, QColor colour) {
     for (int dy = -2; dy <= 2; ++dy)
-        for (int dx = -2; dx <= 2; ++dx)
-            if (image.pixelColor(p + QPoint(dx, dy)) == colour) return true;
-    return false;
-}
-
-bool colour_near(const cv::Mat& image, cv::Point p, cv::Vec3b colour) {
-    for (int dy = -2; dy <= 2; ++dy)
-        for (int dx = -2; dx <= 2; ++dx)
-            if (image.at<cv::Vec3b>(p + cv::Point(dx, dy)) == colour) return true;
+        for (int dx = -2; dx <= 2; ++dx) {
+            if (!image.rect().contains(p + QPoint(dx, dy))) continue;
+            const QColor c = image.pixelColor(p + QPoint(dx, dy));
+            if (std::abs(c.red() - colour.red()) < 60 && std::abs(c.green() - colour.green()) < 60 &&
+                std::abs(c.blue() - colour.blue()) < 60)
+                return true;
+        }
     return false;
 }
 
@@ -338,8 +337,10 @@ TEST_F(Editing, DragLandsOnTheClampedPixelAndShowsItsOutlineOnTheWay) {
     QTest::mouseRelease(label(), Qt::LeftButton, {}, beyond);
     EXPECT_EQ(t.app->panels[0].box[3], cv::Point(0, 524)) << "clamped to the page as clicks are";
     EXPECT_FALSE(label()->findChild<QWidget*>("drag_outline"));
-    EXPECT_TRUE(colour_near(t.app->selection_image, {50, 312}, {0, 255, 0})) << "outline stored where it went";
-    EXPECT_FALSE(colour_near(t.app->selection_image, {200, 250}, {0, 255, 0})) << "old side gone";
+    const QImage after = label()->grab().toImage();
+    EXPECT_TRUE(colour_near(after, t.app->map_to_view({50, 312}).toPoint(), QColor(0, 255, 0)))
+        << "outline drawn where it went";
+    EXPECT_FALSE(colour_near(after, old_mid.toPoint(), QColor(0, 255, 0))) << "old side gone";
 }
 
 // ---------------------------------------------------------------------------
@@ -363,17 +364,25 @@ TEST_F(Editing, FoundPanelsAreDrawnAndNumberedAsClickedOnes) {
     click({20, 510});
     QTest::keyClick(t.root.get(), Qt::Key_F, Qt::ControlModifier);
     ASSERT_EQ(t.app->panels.size(), 3u);
-    const cv::Mat& drawn = t.app->selection_image;
+    const QImage shown = label()->grab().toImage();
     for (std::size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         const Box& frame = drawn_frames[i];
-        EXPECT_TRUE(colour_near(drawn, (frame[0] + frame[1]) / 2, {0, 255, 0})) << "green outline on the frame";
-        const cv::Rect number_area(frame[0] + cv::Point(10, -40), cv::Size(120, 80));
-        cv::Mat red;
-        cv::inRange(drawn(number_area), cv::Scalar(0, 0, 255), cv::Scalar(0, 0, 255), red);
-        EXPECT_GT(cv::countNonZero(red), 100) << "red number beside the first corner";
+        const QPoint top_middle = t.app->map_to_view(cv::Point2d(frame[0] + frame[1]) / 2).toPoint();
+        EXPECT_TRUE(colour_near(shown, top_middle, QColor(0, 255, 0))) << "green outline on the frame";
+        // A red number near the first corner, inside the panel or above it.
+        const QRect number_area = QRectF(t.app->map_to_view(cv::Point2d(frame[0] - cv::Point(0, 60))),
+                                         t.app->map_to_view(cv::Point2d(frame[0] + cv::Point(140, 100))))
+                                      .toRect() &
+                                  shown.rect();
+        int red = 0;
+        for (int y = number_area.top(); y <= number_area.bottom(); ++y)
+            for (int x = number_area.left(); x <= number_area.right(); ++x) {
+                const QColor c = shown.pixelColor(x, y);
+                red += c.red() > 200 && c.green() < 60 && c.blue() < 60;
+            }
+        EXPECT_GT(red, 50) << "red number beside the first corner";
     }
-    const QImage shown = label()->grab().toImage();
     EXPECT_TRUE(colour_near(shown, at({20, 510}), QColor(255, 0, 0))) << "the unfinished corner still shown";
 }
 
