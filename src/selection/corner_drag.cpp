@@ -6,7 +6,6 @@
 
 #include "app/quadlift.h"
 #include "selection/drag_outline.h"
-#include "view/image_label.h"
 
 namespace quadlift {
 
@@ -23,13 +22,13 @@ CornerDrag::CornerDrag(Quadlift& app) : app_(app) {}
 
 CornerDrag::~CornerDrag() { delete outline_.data(); }
 
-void CornerDrag::watch(ImageLabel* label) {
+void CornerDrag::watch(QWidget* view) {
     cancel();
     if (watched_) watched_->removeEventFilter(this);
-    watched_ = label;
-    if (!label) return;
-    label->setMouseTracking(true);  // moves without a button change the pointer's shape
-    label->installEventFilter(this);
+    watched_ = view;
+    if (!view) return;
+    view->setMouseTracking(true);  // moves without a button change the pointer's shape
+    view->installEventFilter(this);
 }
 
 bool CornerDrag::eventFilter(QObject* watched, QEvent* event) {
@@ -112,14 +111,17 @@ void CornerDrag::show_outline(QPoint at) {
     outline_->set_outline(corners, press_->corner.corner);
 }
 
+// Only a shape this drag set is taken back, so a pointer the view shows for
+// its own reasons (a pan) is left alone.
 void CornerDrag::show_pointer(std::optional<Qt::CursorShape> shape) {
-    if (shape == pointer_) return;
+    const std::optional<Qt::CursorShape> shown = pointer_;
     pointer_ = shape;
     if (!watched_) return;
-    if (shape)
-        watched_->setCursor(*shape);
-    else
+    if (shape) {
+        if (watched_->cursor().shape() != *shape) watched_->setCursor(*shape);
+    } else if (shown && watched_->cursor().shape() == *shown) {
         watched_->unsetCursor();
+    }
 }
 
 }  // namespace quadlift

@@ -5,13 +5,13 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QWidget>
 
 #include "shapes/panel_geometry.h"
 
 namespace quadlift {
 
 class DragOutline;
-class ImageLabel;
 class Quadlift;
 
 // The left button on the page in selection mode. A press within reach of a
@@ -31,8 +31,8 @@ public:
     CornerDrag(const CornerDrag&) = delete;
     CornerDrag& operator=(const CornerDrag&) = delete;
 
-    // Watches this label's pointer moves and releases, and no other label's.
-    void watch(ImageLabel* label);
+    // Watches this view's pointer moves and releases, and no other view's.
+    void watch(QWidget* view);
     void press(QPoint at);
     void move(QPoint at, Qt::MouseButtons held);
     void release(QPoint at);
@@ -53,10 +53,12 @@ private:
     void show_pointer(std::optional<Qt::CursorShape> shape);
 
     Quadlift& app_;
-    QPointer<ImageLabel> watched_;
+    // Held as a plain widget: events still reach the filter while the label
+    // is being destroyed, when it is no longer an ImageLabel.
+    QPointer<QWidget> watched_;
     std::optional<Press> press_;
     QPointer<DragOutline> outline_;  // while dragging
-    std::optional<Qt::CursorShape> pointer_;
+    std::optional<Qt::CursorShape> pointer_;  // the shape this drag last asked for
 };
 
 }  // namespace quadlift
