@@ -34,6 +34,12 @@ void Quadlift::add_selection_controls() {
     auto* row = new QHBoxLayout;
     row->setContentsMargins(10, 0, 10, 0);
     row->setSpacing(10);
+    // The resolution choice has a row of its own under the edit buttons: side
+    // by side they would need more than the window's width.
+    auto* choices = new QHBoxLayout;
+    choices->setContentsMargins(10, 0, 10, 0);
+    choices->setSpacing(10);
+    choices->addStretch(1);
     struct Edit {
         QString text;
         QString background;
@@ -57,7 +63,7 @@ void Quadlift::add_selection_controls() {
 
     auto* resolution = new QLabel(QStringLiteral("Resolution Setting:"), bar);
     paint(resolution, LIGHT_BROWN, BROWN);
-    row->addWidget(resolution);
+    choices->addWidget(resolution);
     auto* group = new QButtonGroup(bar);
     const std::pair<QString, QString> modes[] = {
         {QStringLiteral("1080 tall (Default/Pan)"), QStringLiteral("1080 tall")},
@@ -70,10 +76,12 @@ void Quadlift::add_selection_controls() {
         paint(radio, LIGHT_BROWN);
         group->addButton(radio);
         bind_radio(radio, resolution_setting, value);
-        row->addWidget(radio);
+        choices->addWidget(radio);
         if (!resolution->buddy()) resolution->setBuddy(radio);
     }
     column->addLayout(row);
+    column->addSpacing(5);
+    column->addLayout(choices);
     column->addSpacing(5);
 
     // Directly above the image view, inside 10 px side margins and 5 px above and below.

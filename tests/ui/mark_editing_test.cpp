@@ -350,6 +350,7 @@ TEST_F(Editing, FinishSelectionButtonDoesWhatTheRightClickDoes) {
     click({60, 60});
     click({200, 60});
     click({200, 200});
+    EXPECT_LE(t.root->width(), 1200) << "the bar fits the window's width";
     press("Finish Selection");
     QApplication::processEvents();
     ASSERT_EQ(t.app->panels.size(), 1u);
