@@ -6,6 +6,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "find/panel_rules.h"
 #include "find/quad_geometry.h"
 
 namespace quadlift {
@@ -35,67 +36,78 @@ struct Hole {
     std::optional<Quad> quad;
 };
 
+// Outlines found with strokes bridged across gaps up to `bridge` pixels.
+std::vector<Quad> quads_at_bridge(const cv::Mat& strokes, int bridge, double min_side) {
+    const double image_area = double(strokes.total());
+    const double min_area = 0.1 * min_side * min_side;
+    std::vector<Quad> found;
+    cv::Mat ink = strokes.clone();
+    if (bridge > 0)
+        cv::morphologyEx(strokes, ink, cv::MORPH_CLOSE,
+                         cv::getStructuringElement(cv::MORPH_ELLIPSE, {bridge, bridge}));
+    std::vector<std::vector<cv::Point>> contours;
+    std::vector<cv::Vec4i> tree;
+    cv::findContours(ink, contours, tree, cv::RETR_TREE, cv::CHAIN_APPROX_SIMPLE);
+    std::vector<int> depth(contours.size(), 0);
+    for (size_t i = 0; i < contours.size(); ++i)
+        for (int p = tree[i][3]; p >= 0; p = tree[p][3]) ++depth[i];
+
+    // Holes grouped by the ink that encloses them: a frame with drawings
+    // touching it encloses several pieces of its panel.
+    std::map<int, std::vector<Hole>> by_ink;
+    for (size_t i = 0; i < contours.size(); ++i) {
+        if (depth[i] % 2 == 0) continue;
+        // Ink islands inside count as the region's own: a frame drawn
+        // inside a panel is still the panel's.
+        const double area = cv::contourArea(contours[i]);
+        if (area < min_area) continue;
+        Hole hole{int(i), area, std::nullopt};
+        const cv::Rect box = cv::boundingRect(contours[i]);
+        if (std::min(box.width, box.height) >= min_side && box.area() < 0.97 * image_area)
+            hole.quad = four_corner_outline(contours[i]);
+        by_ink[tree[i][3]].push_back(hole);
+    }
+
+    auto add = [&](const std::vector<const Hole*>& holes) {
+        std::vector<cv::Point> points;
+        double area = 0;
+        for (const Hole* h : holes) {
+            points.insert(points.end(), contours[h->contour].begin(), contours[h->contour].end());
+            area += h->area;
+        }
+        if (points.size() < 4) return;
+        const cv::Rect box = cv::boundingRect(points);
+        if (std::min(box.width, box.height) < min_side || box.area() > 0.97 * image_area) return;
+        auto quad = holes.size() == 1 ? holes[0]->quad : four_corner_outline(points);
+        // Strokes and drawings take part of a panel; a ring of paper
+        // around other frames (a page border) is mostly not its own.
+        if (quad && area >= 0.45 * quad_area(*quad)) found.push_back(*quad);
+    };
+    for (const auto& [ink_id, holes] : by_ink) {
+        std::vector<const Hole*> all, unflat;
+        for (const auto& h : holes) {
+            if (h.quad) add({&h});
+            all.push_back(&h);
+            if (!h.quad || elongation(*h.quad) <= flat_elongation) unflat.push_back(&h);
+        }
+        if (all.size() > 1) add(all);
+        if (unflat.size() > 1 && unflat.size() < all.size()) add(unflat);
+    }
+    return found;
+}
+
 }  // namespace
 
 std::vector<Quad> enclosed_quads(const cv::Mat& strokes, const std::vector<int>& bridges,
                                  double min_side) {
+    // Each gap width on its own, side by side; results kept in their order.
+    std::vector<std::vector<Quad>> per_bridge(bridges.size());
+    cv::parallel_for_(cv::Range(0, int(bridges.size())), [&](const cv::Range& range) {
+        for (int level = range.start; level < range.end; ++level)
+            per_bridge[level] = quads_at_bridge(strokes, bridges[level], min_side);
+    });
     std::vector<Quad> found;
-    const double image_area = double(strokes.total());
-    const double min_area = 0.1 * min_side * min_side;
-    for (int bridge : bridges) {
-        cv::Mat ink = strokes.clone();
-        if (bridge > 0)
-            cv::morphologyEx(strokes, ink, cv::MORPH_CLOSE,
-                             cv::getStructuringElement(cv::MORPH_ELLIPSE, {bridge, bridge}));
-        std::vector<std::vector<cv::Point>> contours;
-        std::vector<cv::Vec4i> tree;
-        cv::findContours(ink, contours, tree, cv::RETR_TREE, cv::CHAIN_APPROX_SIMPLE);
-        std::vector<int> depth(contours.size(), 0);
-        for (size_t i = 0; i < contours.size(); ++i)
-            for (int p = tree[i][3]; p >= 0; p = tree[p][3]) ++depth[i];
-
-        // Holes grouped by the ink that encloses them: a frame with drawings
-        // touching it encloses several pieces of its panel.
-        std::map<int, std::vector<Hole>> by_ink;
-        for (size_t i = 0; i < contours.size(); ++i) {
-            if (depth[i] % 2 == 0) continue;
-            // Ink islands inside count as the region's own: a frame drawn
-            // inside a panel is still the panel's.
-            const double area = cv::contourArea(contours[i]);
-            if (area < min_area) continue;
-            Hole hole{int(i), area, std::nullopt};
-            const cv::Rect box = cv::boundingRect(contours[i]);
-            if (std::min(box.width, box.height) >= min_side && box.area() < 0.97 * image_area)
-                hole.quad = four_corner_outline(contours[i]);
-            by_ink[tree[i][3]].push_back(hole);
-        }
-
-        auto add = [&](const std::vector<const Hole*>& holes) {
-            std::vector<cv::Point> points;
-            double area = 0;
-            for (const Hole* h : holes) {
-                points.insert(points.end(), contours[h->contour].begin(), contours[h->contour].end());
-                area += h->area;
-            }
-            if (points.size() < 4) return;
-            const cv::Rect box = cv::boundingRect(points);
-            if (std::min(box.width, box.height) < min_side || box.area() > 0.97 * image_area) return;
-            auto quad = holes.size() == 1 ? holes[0]->quad : four_corner_outline(points);
-            // Strokes and drawings take part of a panel; a ring of paper
-            // around other frames (a page border) is mostly not its own.
-            if (quad && area >= 0.45 * quad_area(*quad)) found.push_back(*quad);
-        };
-        for (const auto& [ink_id, holes] : by_ink) {
-            std::vector<const Hole*> all, unflat;
-            for (const auto& h : holes) {
-                if (h.quad) add({&h});
-                all.push_back(&h);
-                if (!h.quad || elongation(*h.quad) <= 3.2) unflat.push_back(&h);
-            }
-            if (all.size() > 1) add(all);
-            if (unflat.size() > 1 && unflat.size() < all.size()) add(unflat);
-        }
-    }
+    for (const auto& level : per_bridge) found.insert(found.end(), level.begin(), level.end());
     return found;
 }
 

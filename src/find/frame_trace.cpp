@@ -11,7 +11,7 @@ namespace quadlift {
 namespace {
 
 uchar at(const cv::Mat& m, cv::Point2f p) {
-    const int x = int(std::lround(p.x)), y = int(std::lround(p.y));
+    const int x = cvRound(p.x), y = cvRound(p.y);
     if (x < 0 || y < 0 || x >= m.cols || y >= m.rows) return 0;
     return m.at<uchar>(y, x);
 }

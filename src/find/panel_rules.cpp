@@ -29,8 +29,11 @@ double overlap_share(cv::Point2f a1, cv::Point2f a2, cv::Point2f b1, cv::Point2f
 
 bool flat(const Frame& f) { return elongation(f.quad) > flat_elongation; }
 
+// A caption box shares its long side with its panel, along the panel's top or
+// bottom: a side lying more across the page than down it.
 bool is_long_side(const Quad& q, int side) {
-    return side_length(q, side) >= side_length(q, (side + 1) % 4);
+    const cv::Point2f d = q[(side + 1) % 4] - q[side];
+    return side_length(q, side) >= side_length(q, (side + 1) % 4) && std::abs(d.x) > std::abs(d.y);
 }
 
 }  // namespace

@@ -6,12 +6,12 @@
 
 namespace quadlift {
 
-// Frames drawn with strokes all round, in reduced pixels on the strokes'
+// Frames drawn with strokes all round, in page pixels on the strokes'
 // centre lines.
 struct Frame {
     Quad quad;
-    double support = 0;  // the weakest side's share with a stroke
-    double thickness = 1;
+    double support = 0;    // the weakest side's share with a stroke
+    double thickness = 1;  // the strokes' width
 };
 
 // Keeps the frames that are panels: not a caption box or a ruled strip (long

@@ -51,4 +51,16 @@ cv::Point2f to_reduced(cv::Point2f page, double scale) {
     return {float((page.x + 0.5) / scale - 0.5), float((page.y + 0.5) / scale - 0.5)};
 }
 
+Quad to_page(const Quad& reduced, double scale) {
+    Quad q;
+    for (int c = 0; c < 4; ++c) q[c] = to_page(reduced[c], scale);
+    return q;
+}
+
+Quad to_reduced(const Quad& page, double scale) {
+    Quad q;
+    for (int c = 0; c < 4; ++c) q[c] = to_reduced(page[c], scale);
+    return q;
+}
+
 }  // namespace quadlift

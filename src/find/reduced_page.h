@@ -2,6 +2,8 @@
 
 #include <opencv2/core.hpp>
 
+#include "shapes/quad.h"
+
 namespace quadlift {
 
 // The page brought down to a fixed working size, so every later stage sees the
@@ -20,5 +22,7 @@ ReducedPage reduce_page(const cv::Mat& page);
 // Page point for a reduced point (pixel centres line up).
 cv::Point2f to_page(cv::Point2f reduced, double scale);
 cv::Point2f to_reduced(cv::Point2f page, double scale);
+Quad to_page(const Quad& reduced, double scale);
+Quad to_reduced(const Quad& page, double scale);
 
 }  // namespace quadlift

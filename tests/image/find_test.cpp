@@ -156,13 +156,29 @@ TEST(FindPanels, ThingsInsideAndAroundPanelsAreNotPanels) {
     const Quad& third = page.panels[2];
     for (int i = 0; i < 5; ++i) {
         const cv::Point2f from(third[0].x + 40 + 70 * i, third[0].y + 120 + 30 * i);
-        cv::line(page.image, from, {third[0].x + 60 + 70 * i, third[0].y - 40}, {110, 110, 110}, 2,
-                 cv::LINE_AA);
-        cv::line(page.image, {third[0].x - 40, third[0].y + 300 + 60 * i},
-                 {third[0].x + 200, third[0].y + 340 + 40 * i}, {90, 90, 90}, 2, cv::LINE_AA);
+        cv::line(page.image, from, cv::Point2f(third[0].x + 60 + 70 * i, third[0].y - 40),
+                 {110, 110, 110}, 2, cv::LINE_AA);
+        cv::line(page.image, cv::Point2f(third[0].x - 40, third[0].y + 300 + 60 * i),
+                 cv::Point2f(third[0].x + 200, third[0].y + 340 + 40 * i), {90, 90, 90}, 2, cv::LINE_AA);
     }
     cv::rectangle(page.image, cv::Rect(int(third[1].x) - 25, int(third[1].y) + 200, 40, 160),
                   {170, 170, 170}, cv::FILLED);
+    expect_found(find_panels(page.image), page.panels);
+}
+
+TEST(FindPanels, StrokesAcrossAGutterOrAPanelBreakNothing) {
+    DrawnPage page = grid_page({1500, 2121}, 2, 2, 45, 3);
+    const Quad& below = page.panels[2];
+    // Pencil strokes from one panel across the gutter into the one below.
+    for (int i = 0; i < 5; ++i) {
+        const cv::Point2f from(below[0].x - 30 + 70 * i, below[0].y + 50 + 40 * i);
+        cv::line(page.image, from, from + cv::Point2f(320, -200), {110, 110, 110}, 2, cv::LINE_AA);
+    }
+    // A horizon from frame to frame, and a stroke from top to bottom.
+    cv::line(page.image, page.panels[1][0] + cv::Point2f(0, 300), page.panels[1][1] + cv::Point2f(0, 320),
+             {60, 60, 60}, 3, cv::LINE_AA);
+    cv::line(page.image, page.panels[3][0] + cv::Point2f(150, 0), page.panels[3][3] + cv::Point2f(170, 0),
+             {60, 60, 60}, 3, cv::LINE_AA);
     expect_found(find_panels(page.image), page.panels);
 }
 
