@@ -10,11 +10,13 @@
 #include <QProperty>
 #include <QString>
 #include <QStringList>
+#include <QUndoStack>
 
 #include <opencv2/core.hpp>
 
 #include "app/dialogs.h"
 #include "shapes/panel.h"
+#include "shapes/panel_geometry.h"
 #include "view/marks.h"
 #include "view/overlays.h"
 #include "view/page_view.h"
@@ -29,6 +31,7 @@ class QWidget;
 
 namespace quadlift {
 
+class CornerDrag;
 class ImageLabel;
 struct ExportChoice;
 
@@ -53,6 +56,9 @@ public:
     std::vector<cv::Mat> processed_panels;
     bool selection_mode = false;
     std::vector<cv::Point> current_points;
+    // Every change to `panels` and `current_points`, for undo and redo;
+    // emptied on entering selection mode and when a page is loaded or cleared.
+    QUndoStack mark_history;
     cv::Mat selection_image;
     std::int64_t default_upscale_width = 7000;
     std::int64_t upscale_width = 7000;
@@ -123,6 +129,17 @@ public:
     void finish_selection();
     void draw_current_selection();
     void highlight_panel(std::size_t panel_index);
+    void find_and_add_panels();
+    void move_corner(CornerRef corner, cv::Point to);
+    void delete_panel_at(QPoint event);
+    void delete_panel_under_pointer();
+    void undo_mark_change();
+    void redo_mark_change();
+    // Redraws selection_image from `panels` in `look` and shows it with the
+    // corners clicked so far.
+    void show_marks(const PanelLook& look);
+    // selection_image with the corners clicked so far, if any.
+    void show_current_selection();
 
     // Conversion and export.
     void update_panel_previews();
@@ -141,6 +158,11 @@ private:
     void create_ui();
     void create_image_label(bool with_text);
     void leave_selection_mode();
+    void add_panel_with(cv::Point last_corner);
+    void bind_marking_pointer();
+    void unbind_marking_pointer();
+    void add_history_shortcuts();
+    void add_selection_shortcuts(QWidget* bar);
     void destroy_selection_bar();
     void redraw_selection(const PanelLook& look);
     void show_selection_of_page();
@@ -157,6 +179,7 @@ private:
     // view in this look, at the view's own resolution.
     std::optional<PanelLook> selection_look_;
     QPoint last_pointer_;
+    std::unique_ptr<CornerDrag> corner_drag_;
 };
 
 // Prints one diagnostic line on standard output.

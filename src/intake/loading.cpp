@@ -36,6 +36,7 @@ void Quadlift::rescale_and_take_page(const cv::Mat& decoded, const QString& path
     // adjustment replaces it as a whole.
     adjusted_image = original_image;
     panels.clear();
+    mark_history.clear();
     processed_panels.clear();
     page_file_name = file_name_part(path);
 }
@@ -116,6 +117,7 @@ void Quadlift::clear_image() {
     page_file_name.clear();
     release_canvases();
     panels.clear();
+    mark_history.clear();
     processed_panels.clear();
     leave_selection_mode();
     reset_view(true);

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 
 #include "app/bound.h"
 #include "app/look.h"
@@ -34,15 +35,23 @@ void Quadlift::add_selection_controls() {
     auto* row = new QHBoxLayout;
     row->setContentsMargins(10, 0, 10, 0);
     row->setSpacing(10);
+    // The resolution choice has a row of its own under the edit buttons: side
+    // by side they would need more than the window's width.
+    auto* choices = new QHBoxLayout;
+    choices->setContentsMargins(10, 0, 10, 0);
+    choices->setSpacing(10);
+    choices->addStretch(1);
     struct Edit {
         QString text;
         QString background;
         void (Quadlift::*action)();
     };
     const Edit edits[] = {
+        {QStringLiteral("Find Panels"), QStringLiteral("#f0f0f0"), &Quadlift::find_and_add_panels},
         {QStringLiteral("Reset Current Selection"), QStringLiteral("#f0f0f0"), &Quadlift::reset_selection},
         {QStringLiteral("Delete Last Panel"), QStringLiteral("#f0f0f0"), &Quadlift::delete_last_panel},
         {QStringLiteral("Clear All Panels"), QStringLiteral("#ffaaaa"), &Quadlift::clear_all_panels},
+        {QStringLiteral("Finish Selection"), QStringLiteral("#f0f0f0"), &Quadlift::finish_selection},
     };
     row->addSpacing(5);
     for (const Edit& edit : edits) {
@@ -66,7 +75,7 @@ void Quadlift::add_selection_controls() {
 
     auto* resolution = new QLabel(QStringLiteral("Resolution Setting:"), bar);
     paint(resolution, LIGHT_BROWN, BROWN);
-    row->addWidget(resolution);
+    choices->addWidget(resolution);
     auto* group = new QButtonGroup(bar);
     const std::pair<QString, QString> modes[] = {
         {QStringLiteral("1080 tall (Default/Pan)"), QStringLiteral("1080 tall")},
@@ -79,10 +88,12 @@ void Quadlift::add_selection_controls() {
         paint(radio, LIGHT_BROWN);
         group->addButton(radio);
         bind_radio(radio, resolution_setting, value);
-        row->addWidget(radio);
+        choices->addWidget(radio);
         if (!resolution->buddy()) resolution->setBuddy(radio);
     }
     column->addLayout(row);
+    column->addSpacing(5);
+    column->addLayout(choices);
     column->addSpacing(5);
 
     // Directly above the image view, inside 10 px side margins and 5 px above and below.
@@ -94,7 +105,17 @@ void Quadlift::add_selection_controls() {
     auto* column_of_root = static_cast<QVBoxLayout*>(main_area->layout());
     column_of_root->insertWidget(column_of_root->indexOf(display_frame->parentWidget()), margins);
 
+    add_selection_shortcuts(bar);
     selection_frame = bar;
+}
+
+// Owned by the bar, so they work exactly while selection mode shows it.
+void Quadlift::add_selection_shortcuts(QWidget* bar) {
+    auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), bar);
+    QObject::connect(find, &QShortcut::activated, bar, [this] { find_and_add_panels(); });
+    auto* remove = new QShortcut(bar);
+    remove->setKeys({QKeySequence(Qt::Key_Delete), QKeySequence(Qt::Key_Backspace)});
+    QObject::connect(remove, &QShortcut::activated, bar, [this] { delete_panel_under_pointer(); });
 }
 
 void Quadlift::destroy_selection_bar() {

@@ -3,6 +3,12 @@
 #include <QThread>
 
 #include "app/quadlift.h"
+#include "selection/add_corner.h"
+#include "selection/clear_panels.h"
+#include "selection/complete_panel.h"
+#include "selection/corner_drag.h"
+#include "selection/delete_panel.h"
+#include "selection/reset_corners.h"
 #include "view/image_label.h"
 
 namespace quadlift {
@@ -24,10 +30,11 @@ void Quadlift::detect_panels() {
         return;
     }
     selection_mode = false;
-    if (image_label) image_label->on_left_press = nullptr;
+    unbind_marking_pointer();
     destroy_selection_bar();
     panels.clear();
     current_points.clear();
+    mark_history.clear();
 
     reset_view(false);
     show_selection_of_page();
@@ -42,53 +49,67 @@ void Quadlift::detect_panels() {
     pause_then_process_events(selection_pause_ms[1]);
 
     selection_mode = true;
-    image_label->on_left_press = [this](QPoint at) { on_click(at); };
+    bind_marking_pointer();
     image_label->on_right_press = [this](QPoint) { finish_selection(); };
     set_status(QStringLiteral("Click on corners CLOCKWISE to detect panel: top-left, top-right, "
                               "bottom-right, bottom-left. Right-click when done."));
 }
 
+void Quadlift::bind_marking_pointer() {
+    image_label->on_left_press = [this](QPoint at) { corner_drag_->press(at); };
+    corner_drag_->watch(image_label);
+}
+
+void Quadlift::unbind_marking_pointer() {
+    corner_drag_->watch(nullptr);
+    if (image_label) image_label->on_left_press = nullptr;
+}
+
 void Quadlift::on_click(QPoint event) {
     if (!selection_mode) return;
-    current_points.push_back(map_to_image(event));
-    if (current_points.size() == 4) {
-        add_panel();
+    const cv::Point corner = map_to_image(event);
+    if (current_points.size() == 3) {
+        add_panel_with(corner);
         return;
     }
-    draw_current_selection();
+    mark_history.push(new AddCorner(*this, corner));
     set_status(QStringLiteral("Now click on the %1 corner of the panel (CLOCKWISE selection)")
                    .arg(QLatin1String(corner_names[current_points.size()])));
 }
 
-void Quadlift::add_panel() {
-    Panel panel;
-    std::copy_n(current_points.begin(), 4, panel.box.begin());
-    panels.push_back(panel);
-    redraw_selection(added_look);
-    current_points.clear();
-    display_image(selection_image);
+// The three unfinished corners and this one become a panel, as one step.
+void Quadlift::add_panel_with(cv::Point last_corner) {
+    mark_history.push(new CompletePanel(*this, current_points, last_corner));
     set_status(QStringLiteral("Panel %1 added. Click CLOCKWISE to define the next panel or click "
                               "'Finish Selection' when done.")
                    .arg(panels.size()));
 }
 
+void Quadlift::add_panel() {
+    if (current_points.size() < 4) return;
+    const cv::Point last_corner = current_points[3];
+    current_points.resize(3);
+    add_panel_with(last_corner);
+}
+
 void Quadlift::complete_panel() {
     if (current_points.size() < 3) return;
-    while (current_points.size() < 4) current_points.push_back(current_points.back());
-    add_panel();
+    add_panel_with(current_points.back());
 }
 
 void Quadlift::reset_selection() {
-    current_points.clear();
-    display_image(selection_image);
+    corner_drag_->cancel();
+    if (current_points.empty())
+        display_image(selection_image);
+    else
+        mark_history.push(new ResetCorners(*this));
     set_status(QStringLiteral("Current selection reset. Click CLOCKWISE to start defining a new panel."));
 }
 
 void Quadlift::delete_last_panel() {
     if (panels.empty()) return;
-    panels.pop_back();
-    redraw_selection(deleted_look);
-    display_image(selection_image);
+    corner_drag_->cancel();
+    mark_history.push(new DeletePanel(*this, panels.size() - 1, QStringLiteral("Delete Last Panel")));
     set_status(QStringLiteral("Last panel deleted. %1 panels remaining.").arg(panels.size()));
 }
 
@@ -100,16 +121,15 @@ void Quadlift::clear_all_panels() {
     if (!dialogs_->ask_yes_no(root, QStringLiteral("Clear All Panels"),
                               QStringLiteral("Are you sure you want to clear all panels?")))
         return;
-    panels.clear();
-    current_points.clear();
-    show_selection_of_page();
+    corner_drag_->cancel();
+    mark_history.push(new ClearPanels(*this));
     set_status(QStringLiteral("All panels cleared. Click CLOCKWISE to start defining new panels."));
 }
 
 void Quadlift::leave_selection_mode() {
     selection_mode = false;
     if (magnifier) magnifier->hide();
-    if (image_label) image_label->on_left_press = nullptr;
+    unbind_marking_pointer();
     destroy_selection_bar();
 }
 

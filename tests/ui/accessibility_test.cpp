@@ -128,7 +128,8 @@ QStringList tab_round(QWidget* first, int stops) {
 // move within the group.
 const QStringList main_window_chain{"1. Load Image", "2. Adjust Image", "3. Detect Panels", "4. Convert & Export",
                                     "Clear Image"};
-const QStringList selection_bar_chain{"Reset Current Selection", "Delete Last Panel", "Clear All Panels",
+const QStringList selection_bar_chain{"Find Panels",      "Reset Current Selection", "Delete Last Panel",
+                                      "Clear All Panels", "Finish Selection",        "Magnifier",
                                       "1080 tall (Default/Pan)"};
 const QStringList colour_window_chain{"Brightness:", "Contrast:", "Saturation:", "Apply", "Reset", "Cancel"};
 const QStringList export_dialog_chain{"Base name for files:", "Save to directory:", "Browse...",
@@ -206,7 +207,9 @@ TEST(Keyboard, ArrowKeysChooseWithinAGroupOfRadioButtons) {
         EXPECT_EQ(t.app->resolution_setting.value(), value);
     }
     // Tab now comes back to the group on its new choice.
-    EXPECT_EQ(tab_round(t.app->load_button, main_window_chain.size() + selection_bar_chain.size()).at(8), "Custom");
+    EXPECT_EQ(tab_round(t.app->load_button, main_window_chain.size() + selection_bar_chain.size())
+                  .at(main_window_chain.size() + selection_bar_chain.indexOf("1080 tall (Default/Pan)")),
+              "Custom");
 }
 
 TEST(Keyboard, MenuKeyOnLoadImageOpensTheRecentFilesBelowIt) {

@@ -43,8 +43,9 @@ TEST_F(Marking, EnteringShowsTheBarAndAsksForCorners) {
     auto* bar = t.app->selection_frame.data();
     QStringList texts;
     for (auto* b : bar->findChildren<QAbstractButton*>()) texts << b->text();
-    EXPECT_EQ(texts, (QStringList{"Reset Current Selection", "Delete Last Panel", "Clear All Panels",
-                                  "Magnifier", "1080 tall (Default/Pan)", "1920 wide (Crane)", "Custom"}));
+    EXPECT_EQ(texts, (QStringList{"Find Panels", "Reset Current Selection", "Delete Last Panel", "Clear All Panels",
+                                  "Finish Selection", "Magnifier", "1080 tall (Default/Pan)", "1920 wide (Crane)",
+                                  "Custom"}));
     EXPECT_TRUE(find_button(bar, "Clear All Panels")->styleSheet().contains("#ffaaaa"));
     EXPECT_LT(bar->mapTo(t.root.get(), QPoint()).y(), t.app->display_frame->mapTo(t.root.get(), QPoint()).y())
         << "the bar sits above the view";

@@ -1,0 +1,61 @@
+#include <algorithm>
+
+#include "app/busy_cursor.h"
+#include "app/quadlift.h"
+#include "find/find_panels.h"
+#include "selection/add_found_panels.h"
+#include "selection/corner_drag.h"
+#include "shapes/page_pixels.h"
+
+namespace quadlift {
+
+namespace {
+
+// Above this intersection over union a found panel is one already marked.
+constexpr double same_panel_overlap = 0.5;
+
+bool overlaps_any(const Panel& panel, const Panels& marked) {
+    return std::any_of(marked.begin(), marked.end(),
+                       [&](const Panel& other) { return panel_overlap(panel, other) > same_panel_overlap; });
+}
+
+}  // namespace
+
+void Quadlift::find_and_add_panels() {
+    if (!selection_mode || adjusted_image.empty()) return;
+    corner_drag_->cancel();
+    set_status(QStringLiteral("Finding panels..."));
+    flush_redraws();
+    std::vector<Quad> found;
+    try {
+        BusyCursor busy;
+        found = find_panels(adjusted_image);
+    } catch (const std::exception& e) {
+        say(QStringLiteral("Error finding panels: %1").arg(QString::fromUtf8(e.what())));
+        set_status(QStringLiteral("Finding panels failed. Mark them by clicking their corners."));
+        return;
+    }
+    if (found.empty()) {
+        set_status(QStringLiteral("No panels found. Mark them by clicking their corners."));
+        return;
+    }
+    Panels marked = panels;
+    Panels added;
+    for (const Quad& quad : found) {
+        const Panel panel = to_page_pixels(quad, adjusted_image.size());
+        if (overlaps_any(panel, marked)) continue;
+        marked.push_back(panel);
+        added.push_back(panel);
+    }
+    if (added.empty()) {
+        set_status(QStringLiteral("No new panels found; %1 already marked.").arg(found.size()));
+        return;
+    }
+    const std::size_t count = added.size();
+    mark_history.push(new AddFoundPanels(*this, std::move(added)));
+    set_status(QStringLiteral("Found %1 panels. Check each outline, correct a corner if needed, then click "
+                              "'Finish Selection'.")
+                   .arg(count));
+}
+
+}  // namespace quadlift

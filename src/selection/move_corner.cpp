@@ -1,0 +1,22 @@
+#include "selection/move_corner.h"
+
+#include "app/quadlift.h"
+
+namespace quadlift {
+
+MoveCorner::MoveCorner(Quadlift& app, CornerRef corner, cv::Point to)
+    : MarkCommand(app, QStringLiteral("corner moved in panel %1").arg(corner.panel + 1)),
+      corner_(corner),
+      from_(app.panels[corner.panel].box[corner.corner]),
+      to_(to) {}
+
+void MoveCorner::redo() { place(to_); }
+
+void MoveCorner::undo() { place(from_); }
+
+void MoveCorner::place(cv::Point at) {
+    app_.panels[corner_.panel].box[corner_.corner] = at;
+    app_.show_marks(added_look);
+}
+
+}  // namespace quadlift
