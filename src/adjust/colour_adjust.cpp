@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
@@ -48,33 +49,61 @@ namespace quadlift {
 std::vector<int> bilinear_sources(int from, int to) {
     std::vector<int> sources;
     const double scale = static_cast<double>(from) / to;
+    auto add = [&](int k) {
+        const int i = std::clamp(k, 0, from - 1);
+        if (sources.empty() || sources.back() < i) sources.push_back(i);
+    };
     for (int d = 0; d < to; ++d) {
-        const int s = static_cast<int>(std::floor((d + 0.5) * scale - 0.5));
-        for (int k = s - 1; k <= s + 2; ++k) {
-            const int i = std::clamp(k, 0, from - 1);
-            if (sources.empty() || sources.back() < i) sources.push_back(i);
-        }
+        const double x = (d + 0.5) * scale - 0.5;
+        const double whole = std::floor(x);
+        const int s = static_cast<int>(whole);
+        // The resize blends pixels s and s + 1, but finds s in single
+        // precision: where that rounding could cross a whole number, the
+        // neighbour on that side is sampled too.
+        const double slack = 4.0 * (std::abs(x) + 1.0) * std::numeric_limits<float>::epsilon();
+        if (x - whole < slack) add(s - 1);
+        add(s);
+        add(s + 1);
+        if (whole + 1.0 - x < slack) add(s + 2);
     }
     return sources;
 }
 
 cv::Mat adjusted_preview(const cv::Mat& page, const ColourSettings& settings, cv::Size size, cv::Mat& scratch) {
     const std::vector<int> rows = bilinear_sources(page.rows, size.height);
-    const std::vector<int> cols = bilinear_sources(page.cols, size.width);
-    cv::Mat sampled(static_cast<int>(rows.size()), static_cast<int>(cols.size()), CV_8UC3);
+    std::vector<int> cols = bilinear_sources(page.cols, size.width);
+    // The conversions take whole vectors of pixels along a row and finish the
+    // row one pixel at a time, and the two ways may round differently. A
+    // sampled pixel must go the way it goes in the whole page: the last
+    // `tail` columns (as many, modulo any vector width, as the page's row) are
+    // adjusted as they stand; the other samples are packed into rows padded to
+    // whole vectors, as they lie inside the page's rows.
+    constexpr int widest_vector = 128;
+    const int tail = std::min(page.cols, page.cols % widest_vector + widest_vector);
+    const int tail_start = page.cols - tail;
+    cols.erase(std::lower_bound(cols.begin(), cols.end(), tail_start), cols.end());
+    const int packed = static_cast<int>(cols.size());
+    const int padded = (packed + widest_vector - 1) / widest_vector * widest_vector;
+
+    cv::Mat sampled(static_cast<int>(rows.size()), padded + tail, CV_8UC3, cv::Scalar::all(0));
     for (int r = 0; r < sampled.rows; ++r) {
         const auto* in = page.ptr<cv::Vec3b>(rows[r]);
         auto* out = sampled.ptr<cv::Vec3b>(r);
-        for (int c = 0; c < sampled.cols; ++c) out[c] = in[cols[c]];
+        for (int c = 0; c < packed; ++c) out[c] = in[cols[c]];
+        std::copy(in + tail_start, in + page.cols, out + padded);
     }
     cv::Mat adjusted(sampled.size(), CV_8UC3);
-    adjust_colours_block(sampled, settings, adjusted);
+    const cv::Mat inside = sampled.colRange(0, padded), last = sampled.colRange(padded, padded + tail);
+    cv::Mat adjusted_inside = adjusted.colRange(0, padded), adjusted_last = adjusted.colRange(padded, padded + tail);
+    if (padded > 0) adjust_colours_block(inside, settings, adjusted_inside);
+    adjust_colours_block(last, settings, adjusted_last);
 
     scratch.create(page.size(), CV_8UC3);
     for (int r = 0; r < adjusted.rows; ++r) {
         const auto* in = adjusted.ptr<cv::Vec3b>(r);
         auto* out = scratch.ptr<cv::Vec3b>(rows[r]);
-        for (int c = 0; c < adjusted.cols; ++c) out[cols[c]] = in[c];
+        for (int c = 0; c < packed; ++c) out[cols[c]] = in[c];
+        std::copy(in + padded, in + padded + tail, out + tail_start);
     }
     cv::Mat preview;
     cv::resize(scratch, preview, size);
