@@ -42,6 +42,20 @@ TEST(ColourAdjust, BandedVersionGivesTheBytesOfTheWholePageSteps) {
     }
 }
 
+// Noise reaches most colours, and the widths put the row's last pixels, which
+// the conversions finish one by one, at every offset from a whole vector.
+TEST(ColourAdjust, NoiseAtAnyWidthGivesTheBytesOfTheWholePageSteps) {
+    const ColourSettings settings[] = {{37, 1.3, 1.7}, {-12, 1.1, 0.3}, {0, 1.0, 1.0}};
+    for (const int width : {1531, 1024, 300, 100}) {
+        cv::Mat page(171, width, CV_8UC3);
+        cv::randu(page, 0, 256);
+        for (const auto& s : settings) {
+            SCOPED_TRACE(::testing::Message() << width << ": " << s.brightness << " " << s.contrast << " " << s.saturation);
+            EXPECT_TRUE(testing::same_bytes(adjust_colours(page, s), literal::adjust_colours(page, s)));
+        }
+    }
+}
+
 TEST(ColourAdjust, LeavesItsInputAlone) {
     const cv::Mat page = testing::gradient_page(64, 48);
     const cv::Mat before = page.clone();
