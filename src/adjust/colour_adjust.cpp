@@ -9,22 +9,32 @@
 
 namespace quadlift {
 
-void adjust_colours_block(const cv::Mat& block, const ColourSettings& settings, cv::Mat& out) {
-    cv::Mat hsv;
+namespace {
+
+// The steps on `block`, through caller-kept buffers of its size.
+void adjust_through(const cv::Mat& block, const ColourSettings& settings, cv::Mat& out, cv::Mat& hsv, cv::Mat& bgr) {
     cv::cvtColor(block, hsv, cv::COLOR_BGR2HSV);
     // Hue and value are whole numbers that survive the float round trip, so
-    // only saturation is touched: multiplied in float32, clamped, truncated.
-    const float factor = static_cast<float>(settings.saturation);
-    for (int y = 0; y < hsv.rows; ++y) {
-        auto* px = hsv.ptr<cv::Vec3b>(y);
-        for (int x = 0; x < hsv.cols; ++x) {
-            const float s = std::clamp(px[x][1] * factor, 0.0f, 255.0f);
-            px[x][1] = static_cast<uchar>(s);
+    // only saturation is touched: multiplied in float32, clamped, truncated;
+    // worked out once for each of its 256 values. A factor of one keeps it.
+    if (settings.saturation != 1.0) {
+        const float factor = static_cast<float>(settings.saturation);
+        uchar scaled[256];
+        for (int s = 0; s < 256; ++s) scaled[s] = static_cast<uchar>(std::clamp(s * factor, 0.0f, 255.0f));
+        for (int y = 0; y < hsv.rows; ++y) {
+            auto* px = hsv.ptr<cv::Vec3b>(y);
+            for (int x = 0; x < hsv.cols; ++x) px[x][1] = scaled[px[x][1]];
         }
     }
-    cv::Mat bgr;
     cv::cvtColor(hsv, bgr, cv::COLOR_HSV2BGR);
     cv::convertScaleAbs(bgr, out, settings.contrast, settings.brightness);
+}
+
+}  // namespace
+
+void adjust_colours_block(const cv::Mat& block, const ColourSettings& settings, cv::Mat& out) {
+    cv::Mat hsv, bgr;
+    adjust_through(block, settings, out, hsv, bgr);
 }
 
 cv::Mat adjust_colours(const cv::Mat& page, const ColourSettings& settings) {
@@ -33,10 +43,13 @@ cv::Mat adjust_colours(const cv::Mat& page, const ColourSettings& settings) {
     const int band_rows = std::max(1, (1 << 20) / std::max(1, static_cast<int>(page.step)));
     const int bands = (page.rows + band_rows - 1) / band_rows;
     cv::parallel_for_(cv::Range(0, bands), [&](const cv::Range& range) {
+        // Each thread keeps its band-sized buffers from band to band: fresh
+        // ones would be fresh pages from the system every time.
+        thread_local cv::Mat hsv, bgr;
         for (int b = range.start; b < range.end; ++b) {
             const cv::Range rows(b * band_rows, std::min(page.rows, (b + 1) * band_rows));
             cv::Mat out = result.rowRange(rows);
-            adjust_colours_block(page.rowRange(rows), settings, out);
+            adjust_through(page.rowRange(rows), settings, out, hsv, bgr);
         }
     });
     return result;
