@@ -42,16 +42,19 @@ cv::Mat adjust_colours(const cv::Mat& page, const ColourSettings& settings) {
     // About 1 MB of page per band: read once, written once, while in cache.
     const int band_rows = std::max(1, (1 << 20) / std::max(1, static_cast<int>(page.step)));
     const int bands = (page.rows + band_rows - 1) / band_rows;
-    cv::parallel_for_(cv::Range(0, bands), [&](const cv::Range& range) {
-        // Each thread keeps its band-sized buffers from band to band: fresh
-        // ones would be fresh pages from the system every time.
-        thread_local cv::Mat hsv, bgr;
-        for (int b = range.start; b < range.end; ++b) {
-            const cv::Range rows(b * band_rows, std::min(page.rows, (b + 1) * band_rows));
-            cv::Mat out = result.rowRange(rows);
-            adjust_through(page.rowRange(rows), settings, out, hsv, bgr);
-        }
-    });
+    // One run of bands for each thread, whose band-sized buffers serve band
+    // after band: fresh ones would be fresh pages from the system every time.
+    cv::parallel_for_(
+        cv::Range(0, bands),
+        [&](const cv::Range& range) {
+            cv::Mat hsv, bgr;
+            for (int b = range.start; b < range.end; ++b) {
+                const cv::Range rows(b * band_rows, std::min(page.rows, (b + 1) * band_rows));
+                cv::Mat out = result.rowRange(rows);
+                adjust_through(page.rowRange(rows), settings, out, hsv, bgr);
+            }
+        },
+        std::max(1, cv::getNumThreads()));
     return result;
 }
 
