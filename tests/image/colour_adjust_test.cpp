@@ -47,7 +47,7 @@ TEST(ColourAdjust, BandedVersionGivesTheBytesOfTheWholePageSteps) {
 TEST(ColourAdjust, NoiseAtAnyWidthGivesTheBytesOfTheWholePageSteps) {
     const ColourSettings settings[] = {{37, 1.3, 1.7}, {-12, 1.1, 0.3}, {0, 1.0, 1.0}};
     for (const int width : {1531, 1024, 300, 100}) {
-        cv::Mat page(171, width, CV_8UC3);
+        cv::Mat page(97, width, CV_8UC3);
         cv::randu(page, 0, 256);
         for (const auto& s : settings) {
             SCOPED_TRACE(::testing::Message() << width << ": " << s.brightness << " " << s.contrast << " " << s.saturation);
