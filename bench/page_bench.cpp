@@ -2,17 +2,27 @@
 // preview, and converting and exporting panels.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QSlider>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "adjust/adjust_window.h"
 #include "adjust/colour_adjust.h"
+#include "app/quadlift.h"
 #include "export/panel_files.h"
 #include "export/rectify.h"
 #include "intake/rescale.h"
+#include "process_cpu.h"
 #include "support/literal_steps.h"
+#include "support/ui_support.h"
 #include "view/fit.h"
 #include "view/page_view.h"
 #include "working_page.h"
@@ -73,29 +83,45 @@ void BM_ColourPreview(benchmark::State& state) {
     const cv::Mat& page = working_page();
     const cv::Size size = preview_size(page.size(), 470);
     cv::Mat scratch;
+    ProcessCpu cpu;
+    cpu.start();
     for (auto _ : state) benchmark::DoNotOptimize(adjusted_preview(page, moved, size, scratch).data);
+    cpu.stop();
+    cpu.report(state);
 }
 BENCHMARK(BM_ColourPreview)->Unit(benchmark::kMillisecond);
 
 void BM_ColourPreview_Literal(benchmark::State& state) {
     const cv::Mat& page = working_page();
     const cv::Size size = preview_size(page.size(), 470);
+    ProcessCpu cpu;
+    cpu.start();
     for (auto _ : state) {
         cv::Mat rgb, small;
         cv::cvtColor(literal::adjust_colours(page, moved), rgb, cv::COLOR_BGR2RGB);
         cv::resize(rgb, small, size);
         benchmark::DoNotOptimize(small.data);
     }
+    cpu.stop();
+    cpu.report(state);
 }
 BENCHMARK(BM_ColourPreview_Literal)->Unit(benchmark::kMillisecond);
 
 void BM_ColourApply(benchmark::State& state) {
+    ProcessCpu cpu;
+    cpu.start();
     for (auto _ : state) benchmark::DoNotOptimize(adjust_colours(working_page(), moved).data);
+    cpu.stop();
+    cpu.report(state);
 }
 BENCHMARK(BM_ColourApply)->Unit(benchmark::kMillisecond);
 
 void BM_ColourApply_Literal(benchmark::State& state) {
+    ProcessCpu cpu;
+    cpu.start();
     for (auto _ : state) benchmark::DoNotOptimize(literal::adjust_colours(working_page(), moved).data);
+    cpu.stop();
+    cpu.report(state);
 }
 BENCHMARK(BM_ColourApply_Literal)->Unit(benchmark::kMillisecond);
 
@@ -110,17 +136,98 @@ Panels twelve_panels() {
     return panels;
 }
 
-void BM_ConvertAndExport12(benchmark::State& state) {
+// Rectifying and encoding the twelve panels alone: the floor of the action below.
+void BM_RectifyAndEncode12(benchmark::State& state) {
     const Panels panels = twelve_panels();
     QTemporaryDir dir;
+    ProcessCpu cpu;
+    cpu.start();
     for (auto _ : state) {
         std::vector<cv::Mat> processed;
         for (const Panel& panel : panels) processed.push_back(*rectify_panel(panel, working_page(), "1080 tall"));
         const WriteReport report = write_panel_files(processed, dir.path(), QStringLiteral("panel_"), 1);
         if (report.written != 12) state.SkipWithError("write failed");
     }
+    cpu.stop();
+    cpu.report(state);
 }
-BENCHMARK(BM_ConvertAndExport12)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RectifyAndEncode12)->Unit(benchmark::kMillisecond);
+
+// The main window showing the working page, offscreen, with scripted dialogs.
+struct WindowSetup {
+    QMainWindow root;
+    Quadlift app{&root, std::make_shared<testing::ScriptedDialogs>()};
+
+    WindowSetup() {
+        root.resize(1200, 800);
+        root.show();
+        QApplication::processEvents();
+        app.original_image = working_page();
+        app.adjusted_image = app.original_image;
+        app.display_image(app.adjusted_image);
+        QApplication::processEvents();
+    }
+};
+
+// "Convert & Export" on the real window, from the button to the status line
+// and the events it leaves behind (the preview strip appearing, the view
+// refitting to the room left), each time from a page without the strip.
+void BM_ConvertAndExport12(benchmark::State& state) {
+    WindowSetup setup;
+    setup.app.panels = twelve_panels();
+    QTemporaryDir dir;
+    ProcessCpu cpu;
+    for (auto _ : state) {
+        state.PauseTiming();
+        setup.app.processed_panels.clear();
+        setup.app.update_panel_previews();
+        setup.app.display_image(setup.app.adjusted_image);
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        testing::on_next_modal([&](QDialog* d) {
+            d->findChild<QLineEdit*>(QStringLiteral("directory"))->setText(dir.path());
+            testing::find_button(d, QStringLiteral("Run"))->click();
+        });
+        state.ResumeTiming();
+        cpu.start();
+        {
+            testing::StdoutCapture quiet;
+            setup.app.convert_and_export_panels();
+            QApplication::processEvents();
+        }
+        cpu.stop();
+    }
+    if (!setup.app.status_var.value().startsWith(QStringLiteral("Exported 12 panels")))
+        state.SkipWithError(setup.app.status_var.value().toStdString().c_str());
+    cpu.report(state);
+}
+BENCHMARK(BM_ConvertAndExport12)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The colour window's preview after a slider release, on the real window:
+// the release on the saturation slider to the new picture in its label.
+void BM_ColourPreviewRelease(benchmark::State& state) {
+    WindowSetup setup;
+    setup.app.show_adjust_panel();
+    AdjustWindow* window = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* a = dynamic_cast<AdjustWindow*>(w)) window = a;
+    QApplication::processEvents();
+    ProcessCpu cpu;
+    int value = 14;
+    for (auto _ : state) {
+        state.PauseTiming();
+        window->saturation->setValue(value);
+        value = value == 14 ? 13 : 14;
+        QApplication::processEvents();
+        state.ResumeTiming();
+        cpu.start();
+        QTest::mouseRelease(window->saturation, Qt::LeftButton);
+        QApplication::processEvents();
+        cpu.stop();
+    }
+    cpu.report(state);
+}
+BENCHMARK(BM_ColourPreviewRelease)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace quadlift::bench

@@ -29,7 +29,9 @@ namespace quadlift {
 inline constexpr int preview_width = 600;
 
 // Source indices that a bilinear resize from `from` to `to` samples along one
-// axis, with a margin of one on each side, ascending and without repeats.
+// axis (the two pixels around each position, and a third where single
+// precision could move the position past a whole number), ascending and
+// without repeats.
 std::vector<int> bilinear_sources(int from, int to);
 
 // The adjusted page resized (bilinear) to `size`, with the bytes of

@@ -42,6 +42,20 @@ TEST(ColourAdjust, BandedVersionGivesTheBytesOfTheWholePageSteps) {
     }
 }
 
+// Noise reaches most colours, and the widths put the row's last pixels, which
+// the conversions finish one by one, at every offset from a whole vector.
+TEST(ColourAdjust, NoiseAtAnyWidthGivesTheBytesOfTheWholePageSteps) {
+    const ColourSettings settings[] = {{37, 1.3, 1.7}, {-12, 1.1, 0.3}, {0, 1.0, 1.0}};
+    for (const int width : {1531, 1024, 300, 100}) {
+        cv::Mat page(97, width, CV_8UC3);
+        cv::randu(page, 0, 256);
+        for (const auto& s : settings) {
+            SCOPED_TRACE(::testing::Message() << width << ": " << s.brightness << " " << s.contrast << " " << s.saturation);
+            EXPECT_TRUE(testing::same_bytes(adjust_colours(page, s), literal::adjust_colours(page, s)));
+        }
+    }
+}
+
 TEST(ColourAdjust, LeavesItsInputAlone) {
     const cv::Mat page = testing::gradient_page(64, 48);
     const cv::Mat before = page.clone();
@@ -73,6 +87,35 @@ TEST(ColourPreview, AdjustingOnlyTheSampledPixelsGivesTheSameBytes) {
             cv::Mat scratch(page.size(), CV_8UC3);
             cv::randu(scratch, 0, 256);
             EXPECT_TRUE(testing::same_bytes(adjusted_preview(page, s, size, scratch), expected));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quadlift
+
+namespace quadlift {
+namespace {
+
+// Working-size pages reduced to preview sizes along one side: every source
+// pixel the resize blends must be among the sampled ones (or the scratch's
+// random bytes would show), each adjusted to the bytes it gets in the whole
+// page, including the row's last pixels, which the conversions finish one by
+// one. Thin pages keep it fast.
+TEST(ColourPreview, MatchesTheWholePageAtWorkingWidths) {
+    const ColourSettings settings{12, 1.2, 1.5};
+    const std::pair<int, int> cases[] = {{7000, 600}, {7000, 318}, {9898, 450}, {9898, 849}, {14000, 600},
+                                         {14000, 1237}, {4243, 599}, {3000, 600}};
+    for (const auto& [from, to] : cases) {
+        SCOPED_TRACE(::testing::Message() << from << " -> " << to);
+        for (const bool across : {true, false}) {
+            const cv::Mat page = across ? testing::gradient_page(from, 7) : testing::gradient_page(7, from);
+            const cv::Size size = across ? cv::Size(to, 3) : cv::Size(3, to);
+            cv::Mat expected;
+            cv::resize(adjust_colours(page, settings), expected, size);
+            cv::Mat scratch(page.size(), CV_8UC3);
+            cv::randu(scratch, 0, 256);
+            EXPECT_TRUE(testing::same_bytes(adjusted_preview(page, settings, size, scratch), expected));
         }
     }
 }
