@@ -46,11 +46,11 @@ cv::Matx33d rotation(cv::Vec3d axis, double angle) {
 
 // A pinhole camera looking at the tilted sheet, then scaled and shifted so
 // the sheet spans `fill` of the frame.
-cv::Matx33d sheet_to_photo(cv::Size sheet, const PhotoSpec& spec, cv::RNG& rng) {
+cv::Matx33d sheet_to_photo(cv::Size sheet, const PhotoSetup& setup, cv::RNG& rng) {
     const double w = sheet.width, h = sheet.height;
-    const double dir = spec.tilt_dir_deg * CV_PI / 180;
-    const cv::Matx33d r = rotation({0, 0, 1}, spec.roll_deg * CV_PI / 180) *
-                          rotation({std::cos(dir), std::sin(dir), 0}, spec.tilt_deg * CV_PI / 180);
+    const double dir = setup.tilt_dir_deg * CV_PI / 180;
+    const cv::Matx33d r = rotation({0, 0, 1}, setup.roll_deg * CV_PI / 180) *
+                          rotation({std::cos(dir), std::sin(dir), 0}, setup.tilt_deg * CV_PI / 180);
     const double distance = 1.1 * std::max(w, h);
     const cv::Point2f from[4] = {{0, 0}, {float(w - 1), 0}, {float(w - 1), float(h - 1)}, {0, float(h - 1)}};
     cv::Point2d seen[4];
@@ -61,8 +61,8 @@ cv::Matx33d sheet_to_photo(cv::Size sheet, const PhotoSpec& spec, cv::RNG& rng) 
         x0 = std::min(x0, seen[i].x), x1 = std::max(x1, seen[i].x);
         y0 = std::min(y0, seen[i].y), y1 = std::max(y1, seen[i].y);
     }
-    const double scale = std::min(spec.size.width * spec.fill / (x1 - x0), spec.size.height * spec.fill / (y1 - y0));
-    const double slack_x = spec.size.width - scale * (x1 - x0), slack_y = spec.size.height - scale * (y1 - y0);
+    const double scale = std::min(setup.size.width * setup.fill / (x1 - x0), setup.size.height * setup.fill / (y1 - y0));
+    const double slack_x = setup.size.width - scale * (x1 - x0), slack_y = setup.size.height - scale * (y1 - y0);
     const double left = slack_x * rng.uniform(0.3, 0.7), top = slack_y * rng.uniform(0.3, 0.7);
     cv::Point2f to[4];
     for (int i = 0; i < 4; ++i)
@@ -70,11 +70,11 @@ cv::Matx33d sheet_to_photo(cv::Size sheet, const PhotoSpec& spec, cv::RNG& rng) 
     return cv::getPerspectiveTransform(from, to);
 }
 
-cv::Mat background(const PhotoSpec& spec, cv::RNG& rng) {
-    const cv::Size full = spec.size, small(full.width / 4, full.height / 4);
+cv::Mat background(const PhotoSetup& setup, cv::RNG& rng) {
+    const cv::Size full = setup.size, small(full.width / 4, full.height / 4);
     cv::Mat texture(small, CV_32F);
     cv::Scalar base;
-    if (spec.background == "desk") {
+    if (setup.background == "desk") {
         // Wood grain: streaks along one direction, gently bent.
         base = cv::Scalar{double(rng.uniform(50, 90)), double(rng.uniform(90, 125)), double(rng.uniform(135, 175))};
         cv::Mat grain(1, small.width + 64, CV_32F);
@@ -85,7 +85,7 @@ cv::Mat background(const PhotoSpec& spec, cv::RNG& rng) {
             const int bend = static_cast<int>(24 + 14 * std::sin(y / 60.0) + 8 * std::sin(y / 23.0));  // 2..46
             for (int x = 0; x < small.width; ++x) texture.at<float>(y, x) = 0.88f + 0.14f * grain.at<float>(0, x + bend);
         }
-    } else if (spec.background == "cloth") {
+    } else if (setup.background == "cloth") {
         base = cv::Scalar{double(rng.uniform(60, 160)), double(rng.uniform(60, 140)), double(rng.uniform(60, 140))};
         cv::Mat folds(small.height / 32 + 2, small.width / 32 + 2, CV_32F);
         rng.fill(folds, cv::RNG::UNIFORM, 0.78, 1.08);
@@ -103,7 +103,7 @@ cv::Mat background(const PhotoSpec& spec, cv::RNG& rng) {
     for (int c = 0; c < 3; ++c) full_texture.convertTo(channels[c], CV_8U, base[c]);
     cv::Mat bg;
     cv::merge(channels, 3, bg);
-    if (spec.background == "mat") {
+    if (setup.background == "mat") {
         const double step = full.width / rng.uniform(10.0, 16.0), angle = rng.uniform(-0.2, 0.2);
         const cv::Point2d u(std::cos(angle), std::sin(angle)), v(-u.y, u.x);
         const double reach = 2.0 * std::max(full.width, full.height);
@@ -126,30 +126,30 @@ double smoothstep(double z) {
 
 // Light falling on the scene (multiplier) and glare (share of white), both
 // at a quarter of the photo's size: light changes slowly.
-void light_maps(const PhotoSpec& spec, const cv::Matx33d& h, cv::RNG& rng, cv::Mat& light, cv::Mat& glare) {
-    const cv::Size small(spec.size.width / 4, spec.size.height / 4);
+void light_maps(const PhotoSetup& setup, const cv::Matx33d& h, cv::RNG& rng, cv::Mat& light, cv::Mat& glare) {
+    const cv::Size small(setup.size.width / 4, setup.size.height / 4);
     light.create(small, CV_32F);
     glare.create(small, CV_32F);
-    const double dir = rng.uniform(0.0, CV_2PI), diag = std::hypot(spec.size.width, spec.size.height);
-    const cv::Point2d slope(std::cos(dir), std::sin(dir)), centre(spec.size.width / 2.0, spec.size.height / 2.0);
-    const cv::Point2d shadow_point = apply(h, spec.shadow_at), glare_point = apply(h, spec.glare_at);
-    const double sa = spec.shadow_angle_deg * CV_PI / 180;
+    const double dir = rng.uniform(0.0, CV_2PI), diag = std::hypot(setup.size.width, setup.size.height);
+    const cv::Point2d slope(std::cos(dir), std::sin(dir)), centre(setup.size.width / 2.0, setup.size.height / 2.0);
+    const cv::Point2d shadow_point = apply(h, setup.shadow_at), glare_point = apply(h, setup.glare_at);
+    const double sa = setup.shadow_angle_deg * CV_PI / 180;
     const cv::Point2d shadow_normal(-std::sin(sa), std::cos(sa));
     for (int y = 0; y < small.height; ++y)
         for (int x = 0; x < small.width; ++x) {
             const cv::Point2d p(4 * x + 1.5, 4 * y + 1.5);
             const cv::Point2d off = p - centre;
-            double l = spec.brightness * (1 + spec.light_slope * off.dot(slope) / diag) * (1 - 0.18 * off.dot(off) / (diag * diag / 4));
-            if (spec.shadow) {
+            double l = setup.brightness * (1 + setup.light_slope * off.dot(slope) / diag) * (1 - 0.18 * off.dot(off) / (diag * diag / 4));
+            if (setup.shadow) {
                 const double d = (p - shadow_point).dot(shadow_normal);
-                l *= 1 - spec.shadow_depth * smoothstep(d / spec.shadow_soft + 0.5) *
-                             smoothstep((spec.shadow_width - d) / spec.shadow_soft + 0.5);
+                l *= 1 - setup.shadow_depth * smoothstep(d / setup.shadow_soft + 0.5) *
+                             smoothstep((setup.shadow_width - d) / setup.shadow_soft + 0.5);
             }
             light.at<float>(y, x) = static_cast<float>(l);
             double g = 0;
-            if (spec.glare) {
-                const double r2 = (p - glare_point).dot(p - glare_point) / (spec.glare_radius * spec.glare_radius);
-                g = std::min(1.0, spec.glare_strength * 1.25 * std::exp(-r2 / 2));
+            if (setup.glare) {
+                const double r2 = (p - glare_point).dot(p - glare_point) / (setup.glare_radius * setup.glare_radius);
+                g = std::min(1.0, setup.glare_strength * 1.25 * std::exp(-r2 / 2));
             }
             glare.at<float>(y, x) = static_cast<float>(g);
         }
@@ -157,11 +157,11 @@ void light_maps(const PhotoSpec& spec, const cv::Matx33d& h, cv::RNG& rng, cv::M
 
 }  // namespace
 
-Capture scan(const cv::Mat& sheet, const std::vector<Corners>& panels, const ScanSpec& spec, cv::RNG& rng) {
+Capture scan(const cv::Mat& sheet, const std::vector<Corners>& panels, const ScanSetup& setup, cv::RNG& rng) {
     Capture capture;
     cv::Matx33d m = cv::Matx33d::eye();
-    if (spec.turn_deg != 0) {
-        const cv::Mat affine = cv::getRotationMatrix2D(cv::Point2f(sheet.cols / 2.0f, sheet.rows / 2.0f), spec.turn_deg, 0.985);
+    if (setup.turn_deg != 0) {
+        const cv::Mat affine = cv::getRotationMatrix2D(cv::Point2f(sheet.cols / 2.0f, sheet.rows / 2.0f), setup.turn_deg, 0.985);
         for (int r = 0; r < 2; ++r)
             for (int c = 0; c < 3; ++c) m(r, c) = affine.at<double>(r, c);
         cv::warpAffine(sheet, capture.image, affine, sheet.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
@@ -169,29 +169,29 @@ Capture scan(const cv::Mat& sheet, const std::vector<Corners>& panels, const Sca
     } else {
         capture.image = sheet.clone();
     }
-    if (spec.blur > 0) cv::GaussianBlur(capture.image, capture.image, cv::Size(0, 0), spec.blur);
-    add_noise(capture.image, spec.noise, rng);
+    if (setup.blur > 0) cv::GaussianBlur(capture.image, capture.image, cv::Size(0, 0), setup.blur);
+    add_noise(capture.image, setup.noise, rng);
     capture.panels = move_corners(panels, m);
     return capture;
 }
 
-Capture photograph(const cv::Mat& sheet, const std::vector<Corners>& panels, const PhotoSpec& spec, cv::RNG& rng) {
-    const cv::Matx33d h = sheet_to_photo(sheet.size(), spec, rng);
+Capture photograph(const cv::Mat& sheet, const std::vector<Corners>& panels, const PhotoSetup& setup, cv::RNG& rng) {
+    const cv::Matx33d h = sheet_to_photo(sheet.size(), setup, rng);
     Capture capture;
-    capture.image = background(spec, rng);
+    capture.image = background(setup, rng);
     // The lens softens the print before it is sampled onto the sensor grid.
-    if (spec.show_sheet) {
+    if (setup.show_sheet) {
         cv::Mat soft;
         cv::GaussianBlur(sheet, soft, cv::Size(0, 0), 0.6);
-        cv::warpPerspective(soft, capture.image, h, spec.size, cv::INTER_LINEAR, cv::BORDER_TRANSPARENT);
+        cv::warpPerspective(soft, capture.image, h, setup.size, cv::INTER_LINEAR, cv::BORDER_TRANSPARENT);
     }
 
     cv::Mat light_small, glare_small, light, glare;
-    light_maps(spec, h, rng, light_small, glare_small);
-    cv::resize(light_small, light, spec.size, 0, 0, cv::INTER_LINEAR);
-    cv::resize(glare_small, glare, spec.size, 0, 0, cv::INTER_LINEAR);
-    const float balance[3] = {static_cast<float>(spec.white_balance[0]), static_cast<float>(spec.white_balance[1]),
-                              static_cast<float>(spec.white_balance[2])};
+    light_maps(setup, h, rng, light_small, glare_small);
+    cv::resize(light_small, light, setup.size, 0, 0, cv::INTER_LINEAR);
+    cv::resize(glare_small, glare, setup.size, 0, 0, cv::INTER_LINEAR);
+    const float balance[3] = {static_cast<float>(setup.white_balance[0]), static_cast<float>(setup.white_balance[1]),
+                              static_cast<float>(setup.white_balance[2])};
     for (int y = 0; y < capture.image.rows; ++y) {
         uchar* p = capture.image.ptr<uchar>(y);
         const float* l = light.ptr<float>(y);
@@ -202,9 +202,9 @@ Capture photograph(const cv::Mat& sheet, const std::vector<Corners>& panels, con
                 p[c] = cv::saturate_cast<uchar>(lit + (255 - lit) * g[x]);
             }
     }
-    if (spec.blur > 0) cv::GaussianBlur(capture.image, capture.image, cv::Size(0, 0), spec.blur);
-    add_noise(capture.image, spec.noise, rng);
-    if (spec.show_sheet) capture.panels = move_corners(panels, h);
+    if (setup.blur > 0) cv::GaussianBlur(capture.image, capture.image, cv::Size(0, 0), setup.blur);
+    add_noise(capture.image, setup.noise, rng);
+    if (setup.show_sheet) capture.panels = move_corners(panels, h);
     return capture;
 }
 

@@ -12,13 +12,13 @@
 
 namespace pageset {
 
-struct ScanSpec {
+struct ScanSetup {
     double turn_deg = 0;  // the sheet lies this far from square on the glass
     double noise = 2;     // grey levels, standard deviation
     double blur = 0.5;    // Gaussian sigma in pixels; 0 for none
 };
 
-struct PhotoSpec {
+struct PhotoSetup {
     cv::Size size{3000, 4000};
     double tilt_deg = 15;      // between the camera's axis and the sheet's normal
     double tilt_dir_deg = 0;   // which way the sheet leans away
@@ -48,7 +48,7 @@ struct Capture {
     std::vector<Corners> panels;
 };
 
-Capture scan(const cv::Mat& sheet, const std::vector<Corners>& panels, const ScanSpec& spec, cv::RNG& rng);
-Capture photograph(const cv::Mat& sheet, const std::vector<Corners>& panels, const PhotoSpec& spec, cv::RNG& rng);
+Capture scan(const cv::Mat& sheet, const std::vector<Corners>& panels, const ScanSetup& setup, cv::RNG& rng);
+Capture photograph(const cv::Mat& sheet, const std::vector<Corners>& panels, const PhotoSetup& setup, cv::RNG& rng);
 
 }  // namespace pageset

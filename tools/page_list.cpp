@@ -95,48 +95,48 @@ FrameStyle frame_style(const std::string& frame) {
 
 bool has(const std::string& words, const std::string& word) { return words.find(word) != std::string::npos; }
 
-PhotoSpec photo_spec(const Entry& e, const Sheet& sheet, cv::RNG& rng) {
-    PhotoSpec spec;
-    spec.size = e.landscape ? cv::Size(4000, 3000) : cv::Size(3000, 4000);
-    spec.tilt_deg = e.angle;
-    spec.tilt_dir_deg = rng.uniform(0.0, 360.0);
-    spec.roll_deg = rng.uniform(-4.0, 4.0);
-    spec.background = e.background;
-    spec.fill = rng.uniform(0.68, 0.92);
-    spec.light_slope = rng.uniform(0.1, 0.45);
-    spec.blur = rng.uniform(0.6, 1.3);
-    spec.noise = rng.uniform(2.5, 5.0);
-    spec.white_balance = {rng.uniform(0.9, 1.04), 1.0, rng.uniform(0.97, 1.1)};
+PhotoSetup photo_setup(const Entry& e, const Sheet& sheet, cv::RNG& rng) {
+    PhotoSetup setup;
+    setup.size = e.landscape ? cv::Size(4000, 3000) : cv::Size(3000, 4000);
+    setup.tilt_deg = e.angle;
+    setup.tilt_dir_deg = rng.uniform(0.0, 360.0);
+    setup.roll_deg = rng.uniform(-4.0, 4.0);
+    setup.background = e.background;
+    setup.fill = rng.uniform(0.68, 0.92);
+    setup.light_slope = rng.uniform(0.1, 0.45);
+    setup.blur = rng.uniform(0.6, 1.3);
+    setup.noise = rng.uniform(2.5, 5.0);
+    setup.white_balance = {rng.uniform(0.9, 1.04), 1.0, rng.uniform(0.97, 1.1)};
     const cv::Point2d middle(sheet.image.cols / 2.0, sheet.image.rows / 2.0);
     if (has(e.light, "shadow") || has(e.light, "edge")) {
-        spec.shadow = true;
-        spec.shadow_at = middle + cv::Point2d{rng.uniform(-500.0, 500.0), rng.uniform(-800.0, 800.0)};
-        spec.shadow_angle_deg = rng.uniform(-60.0, 60.0);
-        spec.shadow_width = rng.uniform(600.0, 1400.0);
-        spec.shadow_depth = rng.uniform(0.3, 0.45);
-        spec.shadow_soft = has(e.light, "edge") ? 6 : rng.uniform(25.0, 80.0);
-        if (has(e.light, "edge")) spec.shadow_depth = 0.55, spec.shadow_width = 4000;
+        setup.shadow = true;
+        setup.shadow_at = middle + cv::Point2d{rng.uniform(-500.0, 500.0), rng.uniform(-800.0, 800.0)};
+        setup.shadow_angle_deg = rng.uniform(-60.0, 60.0);
+        setup.shadow_width = rng.uniform(600.0, 1400.0);
+        setup.shadow_depth = rng.uniform(0.3, 0.45);
+        setup.shadow_soft = has(e.light, "edge") ? 6 : rng.uniform(25.0, 80.0);
+        if (has(e.light, "edge")) setup.shadow_depth = 0.55, setup.shadow_width = 4000;
     }
     if (has(e.light, "glare") || has(e.light, "washout")) {
-        spec.glare = true;
-        spec.glare_at = middle + cv::Point2d{rng.uniform(-700.0, 700.0), rng.uniform(-1000.0, 1000.0)};
-        spec.glare_radius = rng.uniform(250.0, 500.0);
-        spec.glare_strength = rng.uniform(0.45, 0.7);
+        setup.glare = true;
+        setup.glare_at = middle + cv::Point2d{rng.uniform(-700.0, 700.0), rng.uniform(-1000.0, 1000.0)};
+        setup.glare_radius = rng.uniform(250.0, 500.0);
+        setup.glare_strength = rng.uniform(0.45, 0.7);
         if (has(e.light, "washout") && !sheet.panels.empty()) {
             // Centred on a side of the second panel: that stretch of a thin frame is nearly white.
             const Corners& p = sheet.panels[std::min<std::size_t>(1, sheet.panels.size() - 1)];
-            spec.glare_at = (p[0] + p[1]) * 0.5;
-            spec.glare_radius = 220;
-            spec.glare_strength = 0.85;
+            setup.glare_at = (p[0] + p[1]) * 0.5;
+            setup.glare_radius = 220;
+            setup.glare_strength = 0.85;
         }
     }
     if (has(e.light, "dim")) {
         // An evening room under a warm lamp.
-        spec.brightness = 0.42, spec.noise = 9, spec.blur = 1.4;
-        spec.white_balance = {0.78, 0.95, 1.1};
+        setup.brightness = 0.42, setup.noise = 9, setup.blur = 1.4;
+        setup.white_balance = {0.78, 0.95, 1.1};
     }
-    spec.show_sheet = e.layout != "no_sheet";
-    return spec;
+    setup.show_sheet = e.layout != "no_sheet";
+    return setup;
 }
 
 }  // namespace
@@ -155,7 +155,7 @@ GeneratedPage generate_page(std::size_t index, std::uint64_t seed) {
     const Sheet sheet = draw_sheet({e.layout, e.landscape, frame_style(e.frame)}, rng);
     Capture capture;
     if (e.photo) {
-        capture = photograph(sheet.image, sheet.panels, photo_spec(e, sheet, rng), rng);
+        capture = photograph(sheet.image, sheet.panels, photo_setup(e, sheet, rng), rng);
     } else {
         capture = scan(sheet.image, sheet.panels, {e.angle, rng.uniform(1.5, 3.0), rng.uniform(0.3, 0.7)}, rng);
     }

@@ -386,29 +386,29 @@ const std::vector<std::string>& sheet_layouts() {
     return names;
 }
 
-Sheet draw_sheet(const SheetSpec& spec, cv::RNG& rng) {
-    const cv::Size size = sheet_size(spec.landscape);
+Sheet draw_sheet(const SheetSetup& setup, cv::RNG& rng) {
+    const cv::Size size = sheet_size(setup.landscape);
     Sheet sheet;
     const double tint = rng.uniform(-6.0, 4.0);
     sheet.image = paper(size, cv::Scalar(240 + tint, 244 + tint, 246 + tint));
-    const Plan plan = plan_layout(spec.layout, size, rng);
+    const Plan plan = plan_layout(setup.layout, size, rng);
 
     for (const auto& r : plan.photos) draw_photo(sheet.image, r, rng);
     if (plan.sketches)
         for (const auto& p : plan.panels) draw_sketch(sheet.image, p, rng);
     const FrameStyle rule_style{cv::Scalar(150, 150, 150), 1.5, 1, Hand::Printed};
     for (const auto& rule : plan.rules) {
-        if (spec.frame.hand == Hand::Printed) {
+        if (setup.frame.hand == Hand::Printed) {
             draw_strips(sheet.image, {rule[0], rule[1]}, false, rule_style);
         } else {
-            draw_polyline(sheet.image, hand_side(rule[0], rule[1], rng), 2, spec.frame.colour, spec.frame.opacity * 0.7,
-                          spec.frame.hand == Hand::Pencil);
+            draw_polyline(sheet.image, hand_side(rule[0], rule[1], rng), 2, setup.frame.colour, setup.frame.opacity * 0.7,
+                          setup.frame.hand == Hand::Pencil);
         }
     }
-    for (const auto& box : plan.boxes) draw_frame(sheet.image, corners_of(box), spec.frame, rng);
+    for (const auto& box : plan.boxes) draw_frame(sheet.image, corners_of(box), setup.frame, rng);
     for (const auto& p : plan.panels) {
         sheet.panels.push_back(corners_of(p));
-        draw_frame(sheet.image, sheet.panels.back(), spec.frame, rng);
+        draw_frame(sheet.image, sheet.panels.back(), setup.frame, rng);
     }
     for (const auto& label : plan.labels)
         cv::putText(sheet.image, label.text, cv::Point(label.at), cv::FONT_HERSHEY_SIMPLEX, label.scale, cv::Scalar(45, 45, 45),

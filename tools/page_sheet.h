@@ -21,7 +21,7 @@ struct FrameStyle {
     Hand hand = Hand::Printed;
 };
 
-struct SheetSpec {
+struct SheetSetup {
     std::string layout;  // one of sheet_layouts()
     bool landscape = false;
     FrameStyle frame;
@@ -37,6 +37,6 @@ cv::Size sheet_size(bool landscape);
 
 const std::vector<std::string>& sheet_layouts();
 
-Sheet draw_sheet(const SheetSpec& spec, cv::RNG& rng);
+Sheet draw_sheet(const SheetSetup& setup, cv::RNG& rng);
 
 }  // namespace pageset

@@ -23,10 +23,10 @@ TEST(ViewTransform, AtZoomOneIsTheFit) {
         const cv::Point2d p(123.5, 77.25);
         EXPECT_EQ(t.to_view(p), map_page_point(p, f.view, f.page));
     }
-    const ViewTransform spec({800, 600}, {600, 600});
-    EXPECT_EQ(spec.to_page(cv::Point(0, 75)), cv::Point(0, 0));
-    EXPECT_EQ(spec.to_page(cv::Point(599, 524)), cv::Point(798, 598));
-    EXPECT_EQ(spec.to_page(cv::Point(300, 10)), cv::Point(400, 0));
+    const ViewTransform square_view({800, 600}, {600, 600});
+    EXPECT_EQ(square_view.to_page(cv::Point(0, 75)), cv::Point(0, 0));
+    EXPECT_EQ(square_view.to_page(cv::Point(599, 524)), cv::Point(798, 598));
+    EXPECT_EQ(square_view.to_page(cv::Point(300, 10)), cv::Point(400, 0));
 }
 
 TEST(ViewTransform, ThePagePointUnderThePointerStaysThroughZoomSteps) {
