@@ -28,22 +28,6 @@ Extent extent_of(const quadlift::Quad& q) {
 
 }  // namespace
 
-quadlift::Quad sorted_corners(const std::vector<cv::Point2f>& points) {
-    cv::Point2f centre(0, 0);
-    for (const auto& p : points) centre += p * 0.25f;
-    std::vector<cv::Point2f> around = points;
-    // Clockwise on screen starting from the corner up and to the left.
-    std::sort(around.begin(), around.end(), [&](const cv::Point2f& a, const cv::Point2f& b) {
-        return std::atan2(a.y - centre.y, a.x - centre.x) < std::atan2(b.y - centre.y, b.x - centre.x);
-    });
-    std::size_t first = 0;
-    for (std::size_t i = 1; i < 4; ++i)
-        if (around[i].x + around[i].y < around[first].x + around[first].y) first = i;
-    quadlift::Quad quad;
-    for (std::size_t i = 0; i < 4; ++i) quad[i] = around[(first + i) % 4];
-    return quad;
-}
-
 void sort_reading_order(std::vector<quadlift::Quad>& quads) {
     std::vector<std::vector<quadlift::Quad>> rows;
     std::vector<quadlift::Quad> by_top = quads;
@@ -83,7 +67,7 @@ std::vector<quadlift::Quad> baseline_find_panels(const cv::Mat& page) {
         std::vector<cv::Point> polygon;
         cv::approxPolyDP(contour, polygon, 0.02 * cv::arcLength(contour, true), true);
         if (polygon.size() != 4 || !cv::isContourConvex(polygon)) continue;
-        candidates.emplace_back(area, sorted_corners({polygon.begin(), polygon.end()}));
+        candidates.emplace_back(area, quadlift::sort_corners({cv::Point2f(polygon[0]), cv::Point2f(polygon[1]), cv::Point2f(polygon[2]), cv::Point2f(polygon[3])}));
     }
     // A stroke gives two outlines, its outer and its inner edge: keep one.
     std::sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) { return a.first > b.first; });

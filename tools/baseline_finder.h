@@ -13,9 +13,6 @@ namespace pageset {
 
 std::vector<quadlift::Quad> baseline_find_panels(const cv::Mat& page);
 
-// Corners of a four-point outline as top-left, top-right, bottom-right, bottom-left.
-quadlift::Quad sorted_corners(const std::vector<cv::Point2f>& points);
-
 // Rows from top to bottom (outlines whose vertical extents overlap by more
 // than half of the smaller one share a row), left to right within a row.
 void sort_reading_order(std::vector<quadlift::Quad>& quads);

@@ -49,14 +49,13 @@ std::optional<std::int64_t> first_number(const ExportOptions& options, std::ostr
         err << "quadlift: cannot list the files in " << options.out_directory.toStdString() << '\n';
         return std::nullopt;
     }
-    const auto highest = highest_file_number(*names, options.base_name.toStdString());
-    if (!highest) return options.start;
-    if (*highest == std::numeric_limits<std::int64_t>::max()) {
+    // The pages' panels are not counted yet: room for one more number is checked here.
+    const auto first = continued_first_number(*names, options.base_name.toStdString(), 1, options.start);
+    if (!first) {
         err << "quadlift: the files in " << options.out_directory.toStdString()
             << " already carry the highest number there can be\n";
-        return std::nullopt;
     }
-    return *highest + 1;
+    return first;
 }
 
 bool make_folder(const QString& folder, std::ostream& err) {

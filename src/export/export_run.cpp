@@ -1,4 +1,3 @@
-#include <limits>
 #include <optional>
 
 #include <QFrame>
@@ -58,16 +57,15 @@ void Quadlift::convert_and_export_panels() {
             set_status(QStringLiteral("Export failed: cannot list the files in %1").arg(directory));
             return;
         }
-        if (const auto highest = highest_file_number(*names, base.toStdString())) {
-            const auto count = static_cast<std::int64_t>(processed_panels.size());
-            if (*highest > std::numeric_limits<std::int64_t>::max() - count) {
-                set_status(QStringLiteral("Export failed: the files in %1 already carry the highest "
-                                          "number there can be")
-                               .arg(directory));
-                return;
-            }
-            first = *highest + 1;
+        const auto count = static_cast<std::int64_t>(processed_panels.size());
+        const auto continued = continued_first_number(*names, base.toStdString(), count, first);
+        if (!continued) {
+            set_status(QStringLiteral("Export failed: the files in %1 already carry the highest "
+                                      "number there can be")
+                           .arg(directory));
+            return;
         }
+        first = *continued;
     }
 
     const WriteReport report = write_panel_files(processed_panels, directory, base, first);

@@ -1,6 +1,7 @@
 #include "export/numbering.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "intake/whole_number.h"
 
@@ -33,6 +34,14 @@ std::optional<std::int64_t> highest_file_number(const std::vector<std::string>& 
     for (const auto& name : names)
         if (const auto n = number_in_file_name(name, base)) highest = std::max(highest.value_or(*n), *n);
     return highest;
+}
+
+std::optional<std::int64_t> continued_first_number(const std::vector<std::string>& names, std::string_view base,
+                                                   std::int64_t count, std::int64_t otherwise) {
+    const auto highest = highest_file_number(names, base);
+    if (!highest) return otherwise;
+    if (*highest > std::numeric_limits<std::int64_t>::max() - count) return std::nullopt;
+    return *highest + 1;
 }
 
 }  // namespace quadlift

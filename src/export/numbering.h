@@ -23,4 +23,10 @@ std::optional<std::int64_t> number_in_file_name(std::string_view name, std::stri
 std::optional<std::int64_t> highest_file_number(const std::vector<std::string>& names,
                                                 std::string_view base);
 
+// The first number of `count` files that continue after the highest number the
+// names carry, or `otherwise` when none carries one. Nothing when the run would
+// pass the largest number there can be.
+std::optional<std::int64_t> continued_first_number(const std::vector<std::string>& names, std::string_view base,
+                                                   std::int64_t count, std::int64_t otherwise);
+
 }  // namespace quadlift

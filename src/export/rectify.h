@@ -11,14 +11,6 @@
 
 namespace quadlift {
 
-// Angle of p seen from the centre c; y grows downwards, so increasing angles
-// run clockwise on screen.
-float get_angle(cv::Point2f p, cv::Point2f c);
-
-// The corners as top-left, top-right, bottom-right, bottom-left for any convex
-// outline, whatever order they were clicked in.
-Quad sort_corners(const Quad& points);
-
 // Size of the upright rectangle before scaling: mean edge lengths truncated,
 // height rounded up to a multiple of 100.
 cv::Size rectified_size(const Quad& sorted);

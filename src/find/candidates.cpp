@@ -22,8 +22,8 @@ std::optional<Quad> four_corner_outline(const std::vector<cv::Point>& points) {
         cv::approxPolyDP(hull, poly, share * perimeter, true);
         if (poly.size() < 4) break;
         if (poly.size() != 4) continue;
-        std::vector<cv::Point2f> four(poly.begin(), poly.end());
-        auto q = sorted_corners(four);
+        const Quad q = sort_corners({cv::Point2f(poly[0]), cv::Point2f(poly[1]), cv::Point2f(poly[2]),
+                                     cv::Point2f(poly[3])});
         if (is_convex(q)) return q;
     }
     return std::nullopt;

@@ -7,24 +7,6 @@
 
 namespace quadlift {
 
-Quad sorted_corners(const std::vector<cv::Point2f>& four) {
-    cv::Point2f c(0, 0);
-    for (const auto& p : four) c += p;
-    c *= 0.25f;
-    std::vector<cv::Point2f> pts = four;
-    // Clockwise on screen (y down) by angle; then rotate so the corner with the
-    // smallest x + y comes first.
-    std::sort(pts.begin(), pts.end(), [&](const cv::Point2f& a, const cv::Point2f& b) {
-        return std::atan2(a.y - c.y, a.x - c.x) < std::atan2(b.y - c.y, b.x - c.x);
-    });
-    int first = 0;
-    for (int i = 1; i < 4; ++i)
-        if (pts[i].x + pts[i].y < pts[first].x + pts[first].y) first = i;
-    Quad q;
-    for (int i = 0; i < 4; ++i) q[i] = pts[(first + i) % 4];
-    return q;
-}
-
 double quad_area(const Quad& q) {
     double a = 0;
     for (int i = 0; i < 4; ++i) {

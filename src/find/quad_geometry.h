@@ -8,11 +8,6 @@
 
 namespace quadlift {
 
-// Corners of any four points put in the order top-left, top-right,
-// bottom-right, bottom-left (by angle around their centre, starting from the
-// corner nearest the top-left), so a turned frame keeps its own corners.
-Quad sorted_corners(const std::vector<cv::Point2f>& four);
-
 double quad_area(const Quad& q);
 double quad_iou(const Quad& a, const Quad& b);
 // Share of a's area that lies inside b.

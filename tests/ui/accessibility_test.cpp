@@ -229,7 +229,7 @@ TEST(Keyboard, MenuKeyOnLoadImageOpensTheRecentFilesBelowIt) {
     };
     QTimer::singleShot(0, close_when_shown);
     // What the platform makes of the menu key, delivered to the focused control.
-    QContextMenuEvent menu_key(QContextMenuEvent::Keyboard, QPoint());
+    QContextMenuEvent menu_key(QContextMenuEvent::Keyboard, QPoint(), QPoint());
     QApplication::sendEvent(QApplication::focusWidget(), &menu_key);
     EXPECT_EQ(shown_at, t.app->load_button->mapToGlobal(t.app->load_button->rect().bottomLeft()));
     EXPECT_EQ(first_entry, "1. page.png");
