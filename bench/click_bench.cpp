@@ -11,36 +11,19 @@
 #include "app/quadlift.h"
 #include "support/literal_steps.h"
 #include "view/fit.h"
-#include "working_page.h"
+#include "marking_window.h"
 
 namespace quadlift::bench {
 namespace {
 
-struct ClickSetup {
-    QMainWindow root;
-    Quadlift app{&root, make_toolkit_dialogs()};
-    double k;  // page pixels of this page per pixel of the 7000-wide one
-
-    explicit ClickSetup(int width) : k(width / 7000.0) {
-        root.resize(1200, 800);
-        root.show();
-        QApplication::processEvents();
-        app.original_image = working_page_at(width);
-        app.adjusted_image = app.original_image;
-        app.selection_pause_ms[0] = app.selection_pause_ms[1] = 0;
-        app.detect_panels();
-        QApplication::processEvents();
+struct ClickSetup : MarkingWindow {
+    explicit ClickSetup(int width) : MarkingWindow(width) {
         // Eleven panels marked by clicking, as a user would.
         for (int i = 0; i < 11; ++i) {
             const int x = 300 + (i % 3) * 2200, y = 300 + (i / 3) * 2400;
             for (const QPoint corner : {at(x, y), at(x + 2000, y), at(x + 2000, y + 2000), at(x, y + 2000)})
                 app.on_click(corner);
         }
-    }
-    // View position of a point of the 7000-wide page.
-    QPoint at(int x, int y) const {
-        const QPointF v = app.map_to_view(cv::Point2d(x * k + 0.5, y * k + 0.5));
-        return {static_cast<int>(v.x()), static_cast<int>(v.y())};
     }
 };
 

@@ -11,27 +11,16 @@
 #include "support/literal_steps.h"
 #include "view/fit.h"
 #include "view/image_label.h"
-#include "working_page.h"
+#include "marking_window.h"
 
 namespace quadlift::bench {
 namespace {
 
-struct DragSetup {
-    QWidget root;
-    Quadlift app{&root, make_toolkit_dialogs()};
+struct DragSetup : MarkingWindow {
     QPoint corner;  // screen position of the dragged corner
 
-    explicit DragSetup(int width) {
-        root.resize(1200, 800);
-        root.show();
-        QApplication::processEvents();
-        app.original_image = page_of_width(width);
-        app.adjusted_image = app.original_image;
-        app.selection_pause_ms[0] = app.selection_pause_ms[1] = 0;
-        app.detect_panels();
-        QApplication::processEvents();
+    explicit DragSetup(int width) : MarkingWindow(width) {
         // Eleven panels, placed as on the 7000-pixel page.
-        const double k = width / 7000.0;
         for (int i = 0; i < 11; ++i) {
             const int x = int((300 + (i % 3) * 2200) * k), y = int((300 + (i / 3) * 2400) * k), side = int(2000 * k);
             app.panels.push_back({{{{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}}}});

@@ -35,16 +35,3 @@ inline const cv::Mat& working_page_at(int width) {
 }
 
 }  // namespace quadlift::bench
-
-namespace quadlift::bench {
-
-// A page of the same kind at another working width, height in proportion.
-inline cv::Mat page_of_width(int width) {
-    if (width == working_page_size.width) return working_page();
-    cv::Mat page;
-    const int height = static_cast<int>(std::lround(width * double(working_page_size.height) / working_page_size.width));
-    cv::resize(testing::gradient_page(700, 990), page, cv::Size(width, height), 0, 0, cv::INTER_CUBIC);
-    return page;
-}
-
-}  // namespace quadlift::bench
