@@ -9,118 +9,121 @@
 #include "find/corner_refine.h"
 #include "find/frame_trace.h"
 #include "find/grid_prediction.h"
-#include "find/joined_panels.h"
-#include "find/panel_rules.h"
+#include "find/page_tilt.h"
+#include "find/panel_choice.h"
 #include "find/quad_geometry.h"
 #include "find/reading_order.h"
 #include "find/reduced_page.h"
 #include "find/sheet_area.h"
 #include "find/stroke_map.h"
+#include "find/straight_strokes.h"
 
 namespace quadlift {
 
 namespace {
 
-struct Traced {
-    Quad inner;  // reduced pixels, the frame's inner edge
-    double support;
-    double band;  // reduced pixels, the stroke (or strokes merged by reduction)
+// The reduced page turned so that its frames run across and down, with its
+// straight strokes.
+struct UprightPage {
+    Upright turn;
+    StrokeMap map;  // strokes: the straight ones only
+    StraightStrokes lines;
+    std::vector<cv::Point> sheet;  // upright; empty on a scan
 };
 
-// Outlines with a stroke along nearly all of each side, on paper; one of each
-// when several gap widths found the same.
-std::vector<Traced> traced_outlines(const StrokeMap& map, const std::vector<cv::Point>& sheet,
-                                    const std::vector<Quad>& outlines) {
+UprightPage upright_page(const ReducedPage& reduced) {
+    const StrokeMap map = stroke_map(reduced.grey);
+    const auto sheet = sheet_outline(reduced.grey, reduced.light, map.paper);
+    UprightPage up;
+    cv::Mat on_sheet;
+    if (!sheet.empty()) {
+        on_sheet = cv::Mat::zeros(map.ink.size(), CV_8UC1);
+        cv::fillConvexPoly(on_sheet, sheet, 255);
+    }
+    up.turn = upright_turn(map.ink.size(), page_tilt(map.strokes, on_sheet));
+    up.map.ink = turned(map.ink, up.turn, cv::INTER_LINEAR);
+    up.map.paper = turned(map.paper, up.turn, cv::INTER_LINEAR);
+    const cv::Mat strokes = turned(map.strokes, up.turn, cv::INTER_NEAREST);
+    // A line is at least as long as a quarter of the smallest panel's side.
+    const int min_run = std::max(12, std::max(strokes.cols, strokes.rows) / 70);
+    up.lines = straight_strokes(strokes, up.map.ink, min_run);
+    up.map.strokes = up.lines.map;
+    for (const auto& p : sheet) up.sheet.push_back(apply(up.turn.forward, cv::Point2f(p)));
+    return up;
+}
+
+// Outlines with a straight stroke along nearly all of each side, on paper.
+std::vector<Candidate> traced_outlines(const UprightPage& up, const std::vector<Quad>& outlines) {
     auto on_sheet = [&](const Quad& q) {
-        if (sheet.empty()) return true;
-        return cv::pointPolygonTest(sheet, centre(q), false) >= 0;
+        return up.sheet.empty() || cv::pointPolygonTest(up.sheet, centre(q), false) >= 0;
     };
-    std::vector<Traced> traced;
+    std::vector<Candidate> traced;
     for (const auto& outline : outlines) {
         if (!on_sheet(outline)) continue;
-        auto t = trace_frame(map, outline);
+        auto t = trace_frame(up.map, outline);
         if (!t) continue;
         const double weakest = *std::min_element(t->support.begin(), t->support.end());
         if (weakest < 0.7 || t->outside_light < 0.75) continue;
         if (!is_convex(t->centre_line)) continue;
-        traced.push_back({outline, weakest, t->thickness});
+        traced.push_back({t->centre_line, outline, weakest, t->thickness, t->weight});
     }
-    // Clearly better supported first; otherwise the one found with the least
-    // gap bridging, whose corners bridging has not rounded off.
-    auto grade = [](const Traced& t) { return int(t.support * 20); };
-    std::stable_sort(traced.begin(), traced.end(),
-                     [&](const Traced& a, const Traced& b) { return grade(a) > grade(b); });
-    std::vector<Traced> unique;
-    for (const auto& t : traced) {
-        bool seen = false;
-        for (const auto& u : unique) seen = seen || quad_iou(t.inner, u.inner) > 0.85;
-        if (!seen) unique.push_back(t);
+    return traced;
+}
+
+// What the page's frames weigh: the heavier outlines' lightest sides.
+double frame_weight(const std::vector<Candidate>& outlines) {
+    std::vector<double> w;
+    for (const auto& c : outlines) w.push_back(c.weight());
+    if (w.empty()) return 0;
+    std::nth_element(w.begin(), w.begin() + w.size() * 3 / 4, w.end());
+    return w[w.size() * 3 / 4];
+}
+
+std::vector<Candidate> candidate_outlines(const UprightPage& up, double min_side) {
+    const std::vector<int> bridges{0, 5, 9, 15};
+    auto found = traced_outlines(up, enclosed_quads(up.map.strokes, bridges, min_side));
+    // Among the heavier strokes only, a panel crossed by a lighter line (a
+    // horizon, a perspective line) encloses its paper whole.
+    const double heavy = 0.6 * frame_weight(found);
+    if (heavy > 0) {
+        auto whole = traced_outlines(up, enclosed_quads(strokes_at_least(up.lines, heavy), bridges, min_side));
+        found.insert(found.end(), whole.begin(), whole.end());
     }
-    return unique;
+    return found;
 }
 
 // Each outline's corners where its frame strokes' centre lines meet, on the
 // page itself.
-std::vector<Frame> refined_frames(const cv::Mat& page, const std::vector<Traced>& outlines,
-                                  double s) {
-    std::vector<Frame> frames(outlines.size());
-    cv::parallel_for_(cv::Range(0, int(outlines.size())), [&](const cv::Range& range) {
+std::vector<Quad> refined_frames(const cv::Mat& page, const std::vector<Candidate>& chosen,
+                                 const Upright& turn, double s) {
+    std::vector<Quad> frames(chosen.size());
+    cv::parallel_for_(cv::Range(0, int(chosen.size())), [&](const cv::Range& range) {
         for (int i = range.start; i < range.end; ++i) {
-            const RefinedQuad r = refine_corners(page, to_page(outlines[i].inner, s), 1.5 * s + 1,
-                                                 (outlines[i].band + 1.5) * s + 2);
-            frames[i] = {r.quad, outlines[i].support, std::max(1.0, r.stroke_width)};
+            Quad inner;
+            for (int c = 0; c < 4; ++c) inner[c] = apply(turn.back, chosen[i].inner[c]);
+            const RefinedQuad r = refine_corners(page, to_page(sort_corners(inner), s), 1.5 * s + 1,
+                                                 (chosen[i].thickness + 1.5) * s + 2);
+            frames[i] = r.quad;
         }
     });
     return frames;
 }
 
 // A frame around `around` (page pixels, on the strokes' centre lines to
-// within `slack`), measured at `corners` corners or more.
-std::optional<Quad> frame_near(const cv::Mat& page, const Quad& around, double slack, int corners) {
+// within `slack`), measured at all four corners.
+std::optional<Quad> frame_near(const cv::Mat& page, const Quad& around, double slack) {
     const RefinedQuad r = refine_corners(page, around, slack, slack);
-    if (r.corners_moved < corners || r.evidence <= 0.6 || !is_convex(r.quad) ||
+    if (r.corners_moved < 4 || r.evidence <= 0.6 || !is_convex(r.quad) ||
         quad_iou(r.quad, around) <= 0.9)
         return std::nullopt;
     return r.quad;
 }
 
-// Strokes across a gutter can join two panels into one outline, larger than
-// the page's usual panel: split it where a gutter runs right across, when
-// both sides are frames.
-std::vector<Quad> apart_at_gutters(const cv::Mat& page, const cv::Mat& strokes,
-                                   const std::vector<Frame>& kept, double s) {
-    std::vector<double> areas;
-    for (const auto& f : kept) areas.push_back(quad_area(f.quad));
-    std::sort(areas.begin(), areas.end());
-    const double usual = areas.empty() ? 0 : areas[areas.size() / 2];
-    cv::Mat widened;
-    if (!kept.empty()) cv::dilate(strokes, widened, cv::Mat());
-    std::vector<Quad> found;
-    for (const auto& f : kept) {
-        if (!is_convex(f.quad)) continue;
-        std::vector<Quad> parts;
-        if (kept.size() <= 2 || quad_area(f.quad) >= 1.6 * usual)
-            for (const Quad& part : split_at_gutter(widened, to_reduced(f.quad, s)))
-                if (auto p = frame_near(page, to_page(part, s), 3 * s + 3, 3);
-                    p && elongation(*p) <= flat_elongation)
-                    parts.push_back(*p);
-        if (parts.size() == 2) found.insert(found.end(), parts.begin(), parts.end());
-        else found.push_back(f.quad);
-    }
-    return found;
-}
-
-// Panels of a grid found where its rows and columns meet, on the sheet.
-std::vector<Quad> missed_grid_cells(const cv::Mat& page, const std::vector<cv::Point>& sheet,
-                                    const std::vector<Quad>& found, double s) {
+// Panels of a grid found where its rows and columns meet.
+std::vector<Quad> missed_grid_cells(const cv::Mat& page, const std::vector<Quad>& found, double s) {
     std::vector<Quad> more;
-    for (const Quad& cell : predicted_cells(found)) {
-        if (!sheet.empty() && cv::pointPolygonTest(sheet, centre(to_reduced(cell, s)), false) < 0)
-            continue;
-        // The lines of a grid pass through the strokes' centres: look a
-        // little either side for a frame at all four corners.
-        if (auto p = frame_near(page, cell, 2 * s + 2, 4)) more.push_back(*p);
-    }
+    for (const Quad& cell : predicted_cells(found))
+        if (auto p = frame_near(page, cell, 2 * s + 2)) more.push_back(*p);
     return more;
 }
 
@@ -130,20 +133,17 @@ std::vector<Quad> find_panels(const cv::Mat& page) {
     if (page.empty() || page.depth() != CV_8U) return {};
     const ReducedPage reduced = reduce_page(page);
     const double s = reduced.scale;
-    const StrokeMap map = stroke_map(reduced.grey);
     const double min_side = 0.04 * std::max(reduced.grey.cols, reduced.grey.rows);
-    const auto sheet = sheet_outline(reduced.grey, reduced.light, map.paper);
-    const auto outlines =
-        traced_outlines(map, sheet, enclosed_quads(map.strokes, {0, 5, 9, 15}, min_side));
-    const auto kept = keep_panels(refined_frames(page, outlines, s));
-    std::vector<Quad> found = apart_at_gutters(page, map.strokes, kept, s);
-    const auto more = missed_grid_cells(page, sheet, found, s);
+    const UprightPage up = upright_page(reduced);
+    const auto chosen = choose_panels(candidate_outlines(up, min_side));
+    std::vector<Quad> found = refined_frames(page, chosen, up.turn, s);
+    const auto more = missed_grid_cells(page, found, s);
     found.insert(found.end(), more.begin(), more.end());
     // Refining can pull a weak outline onto noise; none shrinks that far.
     std::erase_if(found, [&](const Quad& q) {
         double shortest = side_length(q, 0);
         for (int i = 1; i < 4; ++i) shortest = std::min(shortest, side_length(q, i));
-        return shortest < 0.8 * min_side * s;
+        return shortest < 0.8 * min_side * s || !is_convex(q);
     });
     return in_reading_order(found);
 }

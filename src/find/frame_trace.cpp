@@ -53,6 +53,7 @@ std::optional<TracedFrame> trace_frame(const StrokeMap& map, const Quad& inner) 
         const cv::Point2f normal(along.y, -along.x);  // outward for clockwise corners
         const int samples = std::clamp(int(length / 3), 12, 150);
         std::vector<cv::Point2f> centres;
+        std::vector<double> masses;
         for (int s = 0; s < samples; ++s) {
             const float t = 0.05f + 0.9f * (s + 0.5f) / samples;
             const cv::Point2f p = a + (b - a) * t;
@@ -65,13 +66,20 @@ std::optional<TracedFrame> trace_frame(const StrokeMap& map, const Quad& inner) 
                     last = o;
                 }
             }
-            if (first < 0) continue;
+            if (first < 0) {
+                masses.push_back(0);
+                continue;
+            }
+            double mass = 0;
+            for (int o = first - 1; o <= last + 1; ++o) mass += at(map.ink, p + normal * float(o));
+            masses.push_back(mass);
             centres.push_back(p + normal * (0.5f * (first + last)));
             runs.push_back(last - first + 1);
             outside.push_back(at(map.paper, p + normal * float(last + look)));
             inside.push_back(at(map.paper, p - normal * float(look)));
         }
         out.support[side] = double(centres.size()) / samples;
+        out.weight[side] = median(masses);
         auto line = fit_line(centres);
         if (!line) return std::nullopt;
         lines[side] = *line;

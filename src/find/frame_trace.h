@@ -16,6 +16,7 @@ struct TracedFrame {
     std::array<double, 4> support{};
     double thickness = 1;   // reduced pixels
     double outside_light = 1;  // paper brightness beyond the frame over inside
+    std::array<double, 4> weight{};  // ink per pixel of each side's length
 };
 
 // Follows each side of `inner` (an outline on the strokes' inner edge)

@@ -1,0 +1,162 @@
+#include "find/panel_choice.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+
+#include "find/panel_rules.h"
+#include "find/quad_geometry.h"
+
+namespace quadlift {
+
+double Candidate::weight() const {
+    return *std::min_element(side_weight.begin(), side_weight.end());
+}
+
+namespace {
+
+Frame as_frame(const Candidate& c) { return {c.quad, c.support, c.thickness}; }
+
+bool inside(const Candidate& inner, const Candidate& outer) {
+    return share_inside(inner.quad, outer.quad) > 0.9 &&
+           quad_area(inner.quad) < 0.9 * quad_area(outer.quad);
+}
+
+// Best supported first; among equals the earlier found, whose corners the
+// least gap bridging has kept sharp.
+std::vector<Candidate> distinct(std::vector<Candidate> all) {
+    auto grade = [](const Candidate& c) { return int(c.support * 20); };
+    std::stable_sort(all.begin(), all.end(),
+                     [&](const Candidate& a, const Candidate& b) { return grade(a) > grade(b); });
+    std::vector<Candidate> out;
+    for (const auto& c : all) {
+        bool seen = false;
+        for (const auto& o : out) seen = seen || quad_iou(c.quad, o.quad) > 0.85;
+        if (!seen) out.push_back(c);
+    }
+    return out;
+}
+
+double width_over_height(const Quad& q) {
+    return (side_length(q, 0) + side_length(q, 2)) / std::max(1e-6, side_length(q, 1) + side_length(q, 3));
+}
+
+// Same size and shape, within what drawing by hand and perspective change.
+bool alike(const Candidate& a, const Candidate& b) {
+    const double areas = quad_area(a.quad) / quad_area(b.quad);
+    const double shapes = width_over_height(a.quad) / width_over_height(b.quad);
+    return areas < 1.4 && areas > 1 / 1.4 && shapes < 1.25 && shapes > 1 / 1.25;
+}
+
+// The page's usual panel: the shape repeated most often side by side, at the
+// outermost level of nesting where a shape repeats. A storyboard's panels
+// share their size and shape; the halves a horizon cuts panels into lie
+// inside them, a table or sheet around them does not repeat, a box in a
+// drawing lies inside.
+std::optional<Candidate> usual_panel(const std::vector<Candidate>& all) {
+    std::vector<int> depth(all.size(), 0);
+    for (size_t i = 0; i < all.size(); ++i)
+        for (size_t j = 0; j < all.size(); ++j) depth[i] += i != j && inside(all[i], all[j]);
+    for (int level = 0; level <= 3; ++level) {
+        std::optional<Candidate> usual;
+        int most = 2;  // a shape seen three times or more
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (depth[i] != level || elongation(all[i].quad) > flat_elongation) continue;
+            int seen = 0;
+            for (size_t j = 0; j < all.size(); ++j)
+                seen += depth[j] == level && alike(all[i], all[j]);
+            if (seen > most) most = seen, usual = all[i];
+        }
+        if (usual) return usual;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<Candidate> choose_panels(std::vector<Candidate> candidates) {
+    const std::vector<Candidate> all = distinct(std::move(candidates));
+    const size_t n = all.size();
+
+    // Each outline's largest parts: the outlines inside it and inside no
+    // other outline inside it.
+    std::vector<std::vector<size_t>> parts(n);
+    std::vector<bool> is_part(n, false);
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = 0; j < n; ++j) {
+            if (i == j || !inside(all[j], all[i])) continue;
+            bool largest = true;
+            for (size_t k = 0; k < n && largest; ++k)
+                largest = !(k != i && k != j && inside(all[j], all[k]) && inside(all[k], all[i]));
+            if (largest) {
+                parts[i].push_back(j);
+                is_part[j] = true;
+            }
+        }
+
+    const auto usual = usual_panel(all);
+    auto fits = [&](size_t i) { return usual && alike(all[i], *usual); };
+
+    if (getenv("QL_DEBUG")) {
+        for (size_t i = 0; i < n; ++i) {
+            const auto& q = all[i].quad;
+            fprintf(stderr, "%zu: (%.0f,%.0f)-(%.0f,%.0f) sup %.2f w %.0f [%.0f %.0f %.0f %.0f] fits %d parts:", i, q[0].x, q[0].y, q[2].x, q[2].y,
+                    all[i].support, all[i].weight(), all[i].side_weight[0], all[i].side_weight[1], all[i].side_weight[2], all[i].side_weight[3], int(fits(i)));
+            for (size_t k : parts[i]) fprintf(stderr, " %zu", k);
+            fprintf(stderr, "\n");
+        }
+        if (usual) fprintf(stderr, "usual (%.0f,%.0f)-(%.0f,%.0f)\n", usual->quad[0].x, usual->quad[0].y, usual->quad[2].x, usual->quad[2].y);
+    }
+    std::vector<size_t> chosen;
+    std::function<void(size_t)> decide = [&](size_t i) {
+        const auto& kids = parts[i];
+        double covered = 0, heaviest_part = 0;
+        bool joined = false;
+        for (size_t a : kids) {
+            covered += quad_area(all[a].quad);
+            heaviest_part = std::max(heaviest_part, all[a].weight());
+            for (size_t b : kids)
+                joined = joined || (a != b && share_a_stroke(as_frame(all[a]), as_frame(all[b])));
+        }
+        covered /= quad_area(all[i].quad);
+        bool divided = joined && covered >= 0.75;
+        if (divided) {
+            // A line crossing a panel splits it only when the parts look like
+            // the page's other panels; otherwise only when it is as heavy as
+            // the frame.
+            size_t parts_fit = 0;
+            for (size_t k : kids) parts_fit += fits(k);
+            const bool whole_fits = fits(i), many_fit = 2 * parts_fit >= kids.size();
+            if (whole_fits != many_fit) divided = many_fit;
+            else divided = heaviest_part >= 0.6 * all[i].weight();
+        }
+        const bool ring = kids.size() >= 2 && covered >= 0.4 && !joined;
+        if (divided || ring) {
+            for (size_t k : kids) decide(k);
+            return;
+        }
+        // A caption strip or ruled box counts as a part above, never as a panel.
+        if (elongation(all[i].quad) <= flat_elongation) chosen.push_back(i);
+    };
+    for (size_t i = 0; i < n; ++i)
+        if (!is_part[i]) decide(i);
+
+    std::sort(chosen.begin(), chosen.end());
+    chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
+    // Rules of a table or header block drawn lighter than the frames.
+    std::vector<double> weights;
+    for (size_t i : chosen) weights.push_back(all[i].weight());
+    double typical = 0;
+    if (!weights.empty()) {
+        std::nth_element(weights.begin(), weights.begin() + weights.size() / 2, weights.end());
+        typical = weights[weights.size() / 2];
+    }
+    std::vector<Candidate> out;
+    for (size_t i : chosen)
+        if (all[i].weight() >= 0.45 * typical) out.push_back(all[i]);
+    return out;
+}
+
+}  // namespace quadlift

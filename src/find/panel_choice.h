@@ -1,0 +1,30 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "shapes/quad.h"
+
+namespace quadlift {
+
+// An outline whose four sides run along straight strokes.
+struct Candidate {
+    Quad quad;                          // on the strokes' centre lines
+    Quad inner;                         // on the strokes' inner edge
+    double support = 0;                 // the weakest side's share with a stroke
+    double thickness = 1;               // the strokes' width
+    std::array<double, 4> side_weight{};  // ink per pixel of length, per side
+    double weight() const;              // the lightest side's
+};
+
+// Chooses the panels among outlines found on one page, once for the whole
+// page. Outlines nest: a table holds its cells, a sheet its panels, a panel
+// the halves a horizon line cuts it into and the boxes of its drawing. An
+// outline divided into parts by lines as heavy as its own sides is a table
+// or a group of panels, and its parts are looked at in turn; one divided by
+// lighter lines, or holding a few small frames, is a panel with its drawing.
+// Caption strips and outlines much lighter than the page's frames are not
+// panels.
+std::vector<Candidate> choose_panels(std::vector<Candidate> candidates);
+
+}  // namespace quadlift

@@ -1,0 +1,87 @@
+#include "find/straight_strokes.h"
+
+#include <algorithm>
+
+#include <opencv2/imgproc.hpp>
+
+namespace quadlift {
+
+namespace {
+
+struct Pieces {
+    cv::Mat labels;
+    std::vector<double> weight;
+    std::vector<double> length;
+};
+
+// Pieces of the stroke map running along `run` (a 1 x n or n x 1 kernel);
+// `thicken` first grows strokes across that direction, so a line slightly
+// slanted still has unbroken runs.
+Pieces pieces_along(const cv::Mat& strokes, const cv::Mat& ink, cv::Size run, cv::Size thicken,
+                    bool across) {
+    cv::Mat grown, lines;
+    cv::dilate(strokes, grown, cv::getStructuringElement(cv::MORPH_RECT, thicken));
+    cv::morphologyEx(grown, lines, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, run));
+    lines &= strokes;
+    Pieces p;
+    cv::Mat stats, centroids;
+    const int n = cv::connectedComponentsWithStats(lines, p.labels, stats, centroids, 8, CV_32S);
+    std::vector<double> mass(n, 0);
+    for (int y = 0; y < ink.rows; ++y) {
+        const int* l = p.labels.ptr<int>(y);
+        const uchar* v = ink.ptr<uchar>(y);
+        for (int x = 0; x < ink.cols; ++x)
+            if (l[x]) mass[l[x]] += v[x];
+    }
+    p.weight.assign(n, 0);
+    p.length.assign(n, 0);
+    const int min_length = std::max(run.width, run.height);
+    for (int i = 1; i < n; ++i) {
+        const double length = across ? stats.at<int>(i, cv::CC_STAT_WIDTH)
+                                     : stats.at<int>(i, cv::CC_STAT_HEIGHT);
+        if (length < min_length) continue;
+        p.length[i] = length;
+        p.weight[i] = mass[i] / length;
+    }
+    return p;
+}
+
+}  // namespace
+
+StraightStrokes straight_strokes(const cv::Mat& strokes, const cv::Mat& ink, int min_run) {
+    StraightStrokes out;
+    Pieces across = pieces_along(strokes, ink, {min_run, 1}, {1, 3}, true);
+    Pieces down = pieces_along(strokes, ink, {1, min_run}, {3, 1}, false);
+    out.across = across.labels;
+    out.down = down.labels;
+    out.across_weight = across.weight;
+    out.down_weight = down.weight;
+    out.across_length = across.length;
+    out.down_length = down.length;
+    out.map = strokes_at_least(out, 1e-9);
+    return out;
+}
+
+cv::Mat strokes_at_least(const StraightStrokes& lines, double weight) {
+    cv::Mat map(lines.across.size(), CV_8UC1);
+    for (int y = 0; y < map.rows; ++y) {
+        const int* a = lines.across.ptr<int>(y);
+        const int* d = lines.down.ptr<int>(y);
+        uchar* m = map.ptr<uchar>(y);
+        for (int x = 0; x < map.cols; ++x)
+            m[x] = (lines.across_weight[a[x]] >= weight || lines.down_weight[d[x]] >= weight) ? 255 : 0;
+    }
+    return map;
+}
+
+std::vector<WeighedLine> weighed_lines(const StraightStrokes& lines) {
+    std::vector<WeighedLine> out;
+    for (size_t i = 1; i < lines.across_weight.size(); ++i)
+        if (lines.across_length[i] > 0) out.push_back({lines.across_weight[i], lines.across_length[i]});
+    for (size_t i = 1; i < lines.down_weight.size(); ++i)
+        if (lines.down_length[i] > 0) out.push_back({lines.down_weight[i], lines.down_length[i]});
+    std::sort(out.begin(), out.end(), [](auto& a, auto& b) { return a.length > b.length; });
+    return out;
+}
+
+}  // namespace quadlift
