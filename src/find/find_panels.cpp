@@ -7,6 +7,7 @@
 
 #include "find/candidates.h"
 #include "find/corner_refine.h"
+#include "find/divider.h"
 #include "find/frame_trace.h"
 #include "find/grid_prediction.h"
 #include "find/page_tilt.h"
@@ -28,6 +29,7 @@ struct UprightPage {
     Upright turn;
     StrokeMap map;  // strokes: the straight ones only
     StraightStrokes lines;
+    cv::Mat strokes;  // all of them
     std::vector<cv::Point> sheet;  // upright; empty on a scan
 };
 
@@ -43,7 +45,8 @@ UprightPage upright_page(const ReducedPage& reduced) {
     up.turn = upright_turn(map.ink.size(), page_tilt(map.strokes, on_sheet));
     up.map.ink = turned(map.ink, up.turn, cv::INTER_LINEAR);
     up.map.paper = turned(map.paper, up.turn, cv::INTER_LINEAR);
-    const cv::Mat strokes = turned(map.strokes, up.turn, cv::INTER_NEAREST);
+    up.strokes = turned(map.strokes, up.turn, cv::INTER_NEAREST);
+    const cv::Mat& strokes = up.strokes;
     // A line is at least as long as a quarter of the smallest panel's side.
     const int min_run = std::max(12, std::max(strokes.cols, strokes.rows) / 70);
     up.lines = straight_strokes(strokes, up.map.ink, min_run);
@@ -65,7 +68,9 @@ std::vector<Candidate> traced_outlines(const UprightPage& up, const std::vector<
         const double weakest = *std::min_element(t->support.begin(), t->support.end());
         if (weakest < 0.7 || t->outside_light < 0.75) continue;
         if (!is_convex(t->centre_line)) continue;
-        traced.push_back({t->centre_line, outline, weakest, t->thickness, t->weight});
+        Candidate c{t->centre_line, outline, weakest, t->thickness, t->weight};
+        c.divided = divided_cleanly(up.lines, up.strokes, c.quad, 0.6 * c.weight(), c.thickness);
+        traced.push_back(c);
     }
     return traced;
 }
@@ -135,7 +140,7 @@ std::vector<Quad> find_panels(const cv::Mat& page) {
     const double s = reduced.scale;
     const double min_side = 0.04 * std::max(reduced.grey.cols, reduced.grey.rows);
     const UprightPage up = upright_page(reduced);
-    const auto chosen = choose_panels(candidate_outlines(up, min_side));
+    const auto chosen = choose_panels(candidate_outlines(up, min_side), up.strokes);
     std::vector<Quad> found = refined_frames(page, chosen, up.turn, s);
     const auto more = missed_grid_cells(page, found, s);
     found.insert(found.end(), more.begin(), more.end());

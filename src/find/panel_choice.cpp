@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include "find/divider.h"
 #include "find/panel_rules.h"
 #include "find/quad_geometry.h"
 
@@ -56,9 +57,14 @@ bool alike(const Candidate& a, const Candidate& b) {
 // inside them, a table or sheet around them does not repeat, a box in a
 // drawing lies inside.
 std::optional<Candidate> usual_panel(const std::vector<Candidate>& all) {
+    // Outlines divided by a clean heavy line are groups, not evidence of a
+    // panel's shape.
     std::vector<int> depth(all.size(), 0);
-    for (size_t i = 0; i < all.size(); ++i)
-        for (size_t j = 0; j < all.size(); ++j) depth[i] += i != j && inside(all[i], all[j]);
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (all[i].divided) depth[i] = -1;
+        for (size_t j = 0; j < all.size() && !all[i].divided; ++j)
+            depth[i] += i != j && !all[j].divided && inside(all[i], all[j]);
+    }
     for (int level = 0; level <= 3; ++level) {
         std::optional<Candidate> usual;
         int most = 2;  // a shape seen three times or more
@@ -76,7 +82,7 @@ std::optional<Candidate> usual_panel(const std::vector<Candidate>& all) {
 
 }  // namespace
 
-std::vector<Candidate> choose_panels(std::vector<Candidate> candidates) {
+std::vector<Candidate> choose_panels(std::vector<Candidate> candidates, const cv::Mat& strokes) {
     const std::vector<Candidate> all = distinct(std::move(candidates));
     const size_t n = all.size();
 
@@ -112,17 +118,29 @@ std::vector<Candidate> choose_panels(std::vector<Candidate> candidates) {
     std::vector<size_t> chosen;
     std::function<void(size_t)> decide = [&](size_t i) {
         const auto& kids = parts[i];
-        double covered = 0, heaviest_part = 0;
-        bool joined = false;
+        double covered = 0, heaviest_part = 0, crossed = 0;
+        bool joined = false, captioned = false;
         for (size_t a : kids) {
             covered += quad_area(all[a].quad);
             heaviest_part = std::max(heaviest_part, all[a].weight());
-            for (size_t b : kids)
-                joined = joined || (a != b && share_a_stroke(as_frame(all[a]), as_frame(all[b])));
+            for (size_t b : kids) {
+                int side = 0;
+                if (a == b || !share_a_stroke(as_frame(all[a]), as_frame(all[b]), &side)) continue;
+                joined = true;
+                crossed = std::max(crossed, crossed_share(strokes, all[a].quad, side, all[a].thickness));
+                captioned = captioned || (elongation(all[a].quad) <= flat_elongation &&
+                                          elongation(all[b].quad) > flat_elongation);
+            }
         }
         covered /= quad_area(all[i].quad);
         bool divided = joined && covered >= 0.75;
-        if (divided) {
+        bool parts_fit = false;
+        for (size_t k : kids) parts_fit = parts_fit || fits(k);
+        if (all[i].divided && (parts_fit || !fits(i))) {
+            divided = true;
+        } else if (divided && crossed >= 0.12) {
+            divided = false;
+        } else if (divided && !captioned) {
             // A line crossing a panel splits it only when the parts look like
             // the page's other panels; otherwise only when it is as heavy as
             // the frame.
@@ -153,9 +171,21 @@ std::vector<Candidate> choose_panels(std::vector<Candidate> candidates) {
         std::nth_element(weights.begin(), weights.begin() + weights.size() / 2, weights.end());
         typical = weights[weights.size() / 2];
     }
+    // A cell of a table shares its strokes with cells unlike the page's
+    // panels; panels sharing lines are alike.
+    auto table_cell = [&](size_t i) {
+        if (!usual || fits(i)) return false;
+        for (size_t j : chosen)
+            if (j != i && !fits(j) && share_a_stroke(as_frame(all[i]), as_frame(all[j]))) return true;
+        for (size_t j = 0; j < n; ++j)
+            if (j != i && elongation(all[j].quad) > flat_elongation && !inside(all[j], all[i]) &&
+                share_a_stroke(as_frame(all[i]), as_frame(all[j])))
+                return true;
+        return false;
+    };
     std::vector<Candidate> out;
     for (size_t i : chosen)
-        if (all[i].weight() >= 0.45 * typical) out.push_back(all[i]);
+        if (all[i].weight() >= 0.45 * typical && !table_cell(i)) out.push_back(all[i]);
     return out;
 }
 

@@ -3,6 +3,8 @@
 #include <array>
 #include <vector>
 
+#include <opencv2/core.hpp>
+
 #include "shapes/quad.h"
 
 namespace quadlift {
@@ -14,6 +16,7 @@ struct Candidate {
     double support = 0;                 // the weakest side's share with a stroke
     double thickness = 1;               // the strokes' width
     std::array<double, 4> side_weight{};  // ink per pixel of length, per side
+    bool divided = false;               // a heavy straight line runs clean across it
     double weight() const;              // the lightest side's
 };
 
@@ -23,8 +26,11 @@ struct Candidate {
 // outline divided into parts by lines as heavy as its own sides is a table
 // or a group of panels, and its parts are looked at in turn; one divided by
 // lighter lines, or holding a few small frames, is a panel with its drawing.
-// Caption strips and outlines much lighter than the page's frames are not
-// panels.
-std::vector<Candidate> choose_panels(std::vector<Candidate> candidates);
+// A line the drawing runs across is part of it. Caption strips, cells of a
+// table or header block and outlines much lighter than the page's frames
+// are not panels.
+// `strokes` is the page's stroke map, drawing and all, where the outlines
+// are.
+std::vector<Candidate> choose_panels(std::vector<Candidate> candidates, const cv::Mat& strokes);
 
 }  // namespace quadlift

@@ -12,6 +12,8 @@ struct Pieces {
     cv::Mat labels;
     std::vector<double> weight;
     std::vector<double> length;
+    std::vector<cv::Rect> box;
+    std::vector<cv::Vec2d> fit;
 };
 
 // Pieces of the stroke map running along `run` (a 1 x n or n x 1 kernel);
@@ -26,13 +28,22 @@ Pieces pieces_along(const cv::Mat& strokes, const cv::Mat& ink, cv::Size run, cv
     Pieces p;
     cv::Mat stats, centroids;
     const int n = cv::connectedComponentsWithStats(lines, p.labels, stats, centroids, 8, CV_32S);
-    std::vector<double> mass(n, 0);
+    // Ink, and the sums for a least-squares line along the run: u runs
+    // along the stroke, v across it.
+    std::vector<double> mass(n, 0), su(n, 0), sv(n, 0), suu(n, 0), suv(n, 0), count(n, 0);
     for (int y = 0; y < ink.rows; ++y) {
         const int* l = p.labels.ptr<int>(y);
         const uchar* v = ink.ptr<uchar>(y);
-        for (int x = 0; x < ink.cols; ++x)
-            if (l[x]) mass[l[x]] += v[x];
+        for (int x = 0; x < ink.cols; ++x) {
+            const int i = l[x];
+            if (!i) continue;
+            mass[i] += v[x];
+            const double u = across ? x : y, w = across ? y : x;
+            su[i] += u, sv[i] += w, suu[i] += u * u, suv[i] += u * w, count[i] += 1;
+        }
     }
+    p.box.assign(n, {});
+    p.fit.assign(n, {});
     p.weight.assign(n, 0);
     p.length.assign(n, 0);
     const int min_length = std::max(run.width, run.height);
@@ -42,6 +53,11 @@ Pieces pieces_along(const cv::Mat& strokes, const cv::Mat& ink, cv::Size run, cv
         if (length < min_length) continue;
         p.length[i] = length;
         p.weight[i] = mass[i] / length;
+        p.box[i] = cv::Rect(stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP),
+                            stats.at<int>(i, cv::CC_STAT_WIDTH), stats.at<int>(i, cv::CC_STAT_HEIGHT));
+        const double spread = count[i] * suu[i] - su[i] * su[i];
+        const double b = spread > 0 ? (count[i] * suv[i] - su[i] * sv[i]) / spread : 0;
+        p.fit[i] = {(sv[i] - b * su[i]) / count[i], b};
     }
     return p;
 }
@@ -58,6 +74,10 @@ StraightStrokes straight_strokes(const cv::Mat& strokes, const cv::Mat& ink, int
     out.down_weight = down.weight;
     out.across_length = across.length;
     out.down_length = down.length;
+    out.across_box = across.box;
+    out.down_box = down.box;
+    out.across_fit = across.fit;
+    out.down_fit = down.fit;
     out.map = strokes_at_least(out, 1e-9);
     return out;
 }

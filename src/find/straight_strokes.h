@@ -16,6 +16,10 @@ struct StraightStrokes {
     cv::Mat across, down;                       // CV_32S labels, 0 where none
     std::vector<double> across_weight, down_weight;  // per label; 0 for no stroke
     std::vector<double> across_length, down_length;
+    // Per label: the stroke's extent, and its centre line fitted as
+    // y = a + b x (across) or x = a + b y (down).
+    std::vector<cv::Rect> across_box, down_box;
+    std::vector<cv::Vec2d> across_fit, down_fit;
     cv::Mat map;                                // CV_8UC1, 255 on any straight stroke
 };
 

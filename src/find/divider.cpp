@@ -1,0 +1,69 @@
+#include "find/divider.h"
+
+#include <cmath>
+
+namespace quadlift {
+
+namespace {
+
+bool ink_between(const cv::Mat& strokes, cv::Point2f p, cv::Point2f step, int from, int to) {
+    for (int o = from; o <= to; ++o) {
+        const cv::Point2f q = p + step * float(o);
+        const int x = cvRound(q.x), y = cvRound(q.y);
+        if (x >= 0 && y >= 0 && x < strokes.cols && y < strokes.rows && strokes.at<uchar>(y, x))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+double crossed_share(const cv::Mat& strokes, const Quad& q, int side, double thickness) {
+    const cv::Point2f a = q[side], b = q[(side + 1) % 4];
+    const double length = cv::norm(b - a);
+    if (length < 1) return 0;
+    const cv::Point2f along = (b - a) * float(1 / length);
+    const cv::Point2f normal(-along.y, along.x);
+    const int clear = int(std::ceil(thickness / 2)) + 3;
+    const int samples = 60;
+    int crossed = 0;
+    for (int s = 0; s < samples; ++s) {
+        const cv::Point2f p = a + (b - a) * float(0.08 + 0.84 * (s + 0.5) / samples);
+        crossed += ink_between(strokes, p, normal, clear, clear + 2) &&
+                   ink_between(strokes, p, -normal, clear, clear + 2);
+    }
+    return double(crossed) / samples;
+}
+
+bool divided_cleanly(const StraightStrokes& lines, const cv::Mat& strokes, const Quad& q,
+                     double weight, double thickness) {
+    const float left = (q[0].x + q[3].x) / 2, right = (q[1].x + q[2].x) / 2;
+    const float top = (q[0].y + q[1].y) / 2, bottom = (q[2].y + q[3].y) / 2;
+    const float margin = float(3 * thickness + 4);
+    auto check = [&](const std::vector<cv::Rect>& boxes, const std::vector<cv::Vec2d>& fits,
+                     const std::vector<double>& weights, bool across) {
+        const float from = across ? left : top, to = across ? right : bottom;
+        const float lo = across ? top : left, hi = across ? bottom : right;
+        const float span = to - from;
+        for (size_t i = 1; i < boxes.size(); ++i) {
+            if (weights[i] < weight) continue;
+            const cv::Rect& b = boxes[i];
+            const float start = float(across ? b.x : b.y), end = float(across ? b.x + b.width : b.y + b.height);
+            if (start > from + 0.06f * span || end < to - 0.06f * span) continue;
+            const auto at = [&](float u) { return float(fits[i][0] + fits[i][1] * u); };
+            const float mid = at((from + to) / 2);
+            if (mid < lo + margin || mid > hi - margin) continue;
+            Quad line;
+            line[0] = across ? cv::Point2f(from, at(from)) : cv::Point2f(at(from), from);
+            line[1] = across ? cv::Point2f(to, at(to)) : cv::Point2f(at(to), to);
+            line[2] = line[1];
+            line[3] = line[0];
+            if (crossed_share(strokes, line, 0, thickness) < 0.12) return true;
+        }
+        return false;
+    };
+    return check(lines.across_box, lines.across_fit, lines.across_weight, true) ||
+           check(lines.down_box, lines.down_fit, lines.down_weight, false);
+}
+
+}  // namespace quadlift

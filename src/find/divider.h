@@ -1,0 +1,23 @@
+#pragma once
+
+#include <opencv2/core.hpp>
+
+#include "find/straight_strokes.h"
+#include "shapes/quad.h"
+
+namespace quadlift {
+
+// Share of places along side `side` of `q` where a stroke crosses it: ink
+// just beyond the side's stroke on both sides of it. A frame clips the
+// drawing inside it, so hardly anything crosses a line between two panels;
+// figures, buildings and perspective lines cross a horizon.
+double crossed_share(const cv::Mat& strokes, const Quad& q, int side, double thickness);
+
+// Whether a straight stroke at least `weight` heavy runs right across the
+// inside of `q` (upright page) from side to side, clear of its own sides,
+// with no drawing crossing it: a line between two panels, or between a
+// panel and its caption box.
+bool divided_cleanly(const StraightStrokes& lines, const cv::Mat& strokes, const Quad& q,
+                     double weight, double thickness);
+
+}  // namespace quadlift
