@@ -1,6 +1,9 @@
 #include "find/divider.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "find/panel_rules.h"
 
 namespace quadlift {
 
@@ -35,8 +38,8 @@ double crossed_share(const cv::Mat& strokes, const Quad& q, int side, double thi
     return double(crossed) / samples;
 }
 
-bool divided_cleanly(const StraightStrokes& lines, const cv::Mat& strokes, const Quad& q,
-                     double weight, double thickness) {
+Division divided_cleanly(const StraightStrokes& lines, const cv::Mat& strokes, const Quad& q,
+                         double weight, double thickness) {
     const float left = (q[0].x + q[3].x) / 2, right = (q[1].x + q[2].x) / 2;
     const float top = (q[0].y + q[1].y) / 2, bottom = (q[2].y + q[3].y) / 2;
     const float margin = float(3 * thickness + 4);
@@ -45,6 +48,7 @@ bool divided_cleanly(const StraightStrokes& lines, const cv::Mat& strokes, const
         const float from = across ? left : top, to = across ? right : bottom;
         const float lo = across ? top : left, hi = across ? bottom : right;
         const float span = to - from;
+        Division found;
         for (size_t i = 1; i < boxes.size(); ++i) {
             if (weights[i] < weight) continue;
             const cv::Rect& b = boxes[i];
@@ -58,12 +62,16 @@ bool divided_cleanly(const StraightStrokes& lines, const cv::Mat& strokes, const
             line[1] = across ? cv::Point2f(to, at(to)) : cv::Point2f(at(to), to);
             line[2] = line[1];
             line[3] = line[0];
-            if (crossed_share(strokes, line, 0, thickness) < 0.12) return true;
+            if (crossed_share(strokes, line, 0, thickness) >= 0.12) continue;
+            found.divided = true;
+            const double part = std::min(mid - lo, hi - mid);
+            found.strip = found.strip || span > flat_elongation * part;
         }
-        return false;
+        return found;
     };
-    return check(lines.across_box, lines.across_fit, lines.across_weight, true) ||
-           check(lines.down_box, lines.down_fit, lines.down_weight, false);
+    const Division a = check(lines.across_box, lines.across_fit, lines.across_weight, true);
+    const Division d = check(lines.down_box, lines.down_fit, lines.down_weight, false);
+    return {a.divided || d.divided, a.strip || d.strip};
 }
 
 }  // namespace quadlift

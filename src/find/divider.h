@@ -17,7 +17,12 @@ double crossed_share(const cv::Mat& strokes, const Quad& q, int side, double thi
 // inside of `q` (upright page) from side to side, clear of its own sides,
 // with no drawing crossing it: a line between two panels, or between a
 // panel and its caption box.
-bool divided_cleanly(const StraightStrokes& lines, const cv::Mat& strokes, const Quad& q,
-                     double weight, double thickness);
+// Tells also whether one of the two parts is a strip (a caption box's shape).
+struct Division {
+    bool divided = false;
+    bool strip = false;
+};
+Division divided_cleanly(const StraightStrokes& lines, const cv::Mat& strokes, const Quad& q,
+                         double weight, double thickness);
 
 }  // namespace quadlift

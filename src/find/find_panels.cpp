@@ -4,6 +4,7 @@
 #include <optional>
 
 #include <opencv2/imgproc.hpp>
+#include <opencv2/imgcodecs.hpp>
 
 #include "find/candidates.h"
 #include "find/corner_refine.h"
@@ -49,7 +50,7 @@ UprightPage upright_page(const ReducedPage& reduced) {
     const cv::Mat& strokes = up.strokes;
     // A line is at least as long as a quarter of the smallest panel's side.
     const int min_run = std::max(12, std::max(strokes.cols, strokes.rows) / 70);
-    up.lines = straight_strokes(strokes, up.map.ink, min_run);
+    up.lines = straight_strokes(strokes, up.map.ink, map.threshold, min_run);
     up.map.strokes = up.lines.map;
     for (const auto& p : sheet) up.sheet.push_back(apply(up.turn.forward, cv::Point2f(p)));
     return up;
@@ -69,7 +70,9 @@ std::vector<Candidate> traced_outlines(const UprightPage& up, const std::vector<
         if (weakest < 0.7 || t->outside_light < 0.75) continue;
         if (!is_convex(t->centre_line)) continue;
         Candidate c{t->centre_line, outline, weakest, t->thickness, t->weight};
-        c.divided = divided_cleanly(up.lines, up.strokes, c.quad, 0.6 * c.weight(), c.thickness);
+        const Division d = divided_cleanly(up.lines, up.strokes, c.quad, 0.6 * c.weight(), c.thickness);
+        c.divided = d.divided;
+        c.captioned = d.strip;
         traced.push_back(c);
     }
     return traced;
@@ -140,6 +143,12 @@ std::vector<Quad> find_panels(const cv::Mat& page) {
     const double s = reduced.scale;
     const double min_side = 0.04 * std::max(reduced.grey.cols, reduced.grey.rows);
     const UprightPage up = upright_page(reduced);
+    if (getenv("QL_DEBUG")) {
+        cv::Mat dbg;
+        cv::cvtColor(255 - up.strokes / 4, dbg, cv::COLOR_GRAY2BGR);
+        dbg.setTo(cv::Scalar(0, 0, 255), up.lines.map);
+        cv::imwrite("/tmp/dbg/upright.png", dbg);
+    }
     const auto chosen = choose_panels(candidate_outlines(up, min_side), up.strokes);
     std::vector<Quad> found = refined_frames(page, chosen, up.turn, s);
     const auto more = missed_grid_cells(page, found, s);

@@ -57,13 +57,12 @@ bool alike(const Candidate& a, const Candidate& b) {
 // inside them, a table or sheet around them does not repeat, a box in a
 // drawing lies inside.
 std::optional<Candidate> usual_panel(const std::vector<Candidate>& all) {
-    // Outlines divided by a clean heavy line are groups, not evidence of a
-    // panel's shape.
+    // A panel with its caption box is no evidence of a panel's shape.
     std::vector<int> depth(all.size(), 0);
     for (size_t i = 0; i < all.size(); ++i) {
-        if (all[i].divided) depth[i] = -1;
-        for (size_t j = 0; j < all.size() && !all[i].divided; ++j)
-            depth[i] += i != j && !all[j].divided && inside(all[i], all[j]);
+        if (all[i].captioned) depth[i] = -1;
+        for (size_t j = 0; j < all.size() && !all[i].captioned; ++j)
+            depth[i] += i != j && !all[j].captioned && inside(all[i], all[j]);
     }
     for (int level = 0; level <= 3; ++level) {
         std::optional<Candidate> usual;
@@ -140,7 +139,7 @@ std::vector<Candidate> choose_panels(std::vector<Candidate> candidates, const cv
             divided = true;
         } else if (divided && crossed >= 0.12) {
             divided = false;
-        } else if (divided && !captioned) {
+        } else if (divided && !(captioned && heaviest_part >= 0.6 * all[i].weight())) {
             // A line crossing a panel splits it only when the parts look like
             // the page's other panels; otherwise only when it is as heavy as
             // the frame.
@@ -150,7 +149,14 @@ std::vector<Candidate> choose_panels(std::vector<Candidate> candidates, const cv
             if (whole_fits != many_fit) divided = many_fit;
             else divided = heaviest_part >= 0.6 * all[i].weight();
         }
-        const bool ring = kids.size() >= 2 && covered >= 0.4 && !joined;
+        // Panels inside a border or on a sheet repeat; the boxes of a drawing
+        // and the pieces its lines cut off do not.
+        bool repeated = false;
+        for (size_t a : kids)
+            for (size_t b : kids)
+                repeated = repeated || (a != b && alike(all[a], all[b]) &&
+                                        elongation(all[a].quad) <= flat_elongation);
+        const bool ring = repeated && covered >= 0.4 && !joined;
         if (divided || ring) {
             for (size_t k : kids) decide(k);
             return;

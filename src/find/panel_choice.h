@@ -17,6 +17,7 @@ struct Candidate {
     double thickness = 1;               // the strokes' width
     std::array<double, 4> side_weight{};  // ink per pixel of length, per side
     bool divided = false;               // a heavy straight line runs clean across it
+    bool captioned = false;             // ... cutting off a strip
     double weight() const;              // the lightest side's
 };
 

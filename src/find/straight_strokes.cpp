@@ -19,12 +19,33 @@ struct Pieces {
 // Pieces of the stroke map running along `run` (a 1 x n or n x 1 kernel);
 // `thicken` first grows strokes across that direction, so a line slightly
 // slanted still has unbroken runs.
-Pieces pieces_along(const cv::Mat& strokes, const cv::Mat& ink, cv::Size run, cv::Size thicken,
-                    bool across) {
+Pieces pieces_along(const cv::Mat& strokes, const cv::Mat& ink, int threshold, cv::Size run,
+                    cv::Size thicken, bool across) {
+    const cv::Mat thick = cv::getStructuringElement(cv::MORPH_RECT, thicken);
     cv::Mat grown, lines;
-    cv::dilate(strokes, grown, cv::getStructuringElement(cv::MORPH_RECT, thicken));
+    cv::dilate(strokes, grown, thick);
     cv::morphologyEx(grown, lines, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, run));
     lines &= strokes;
+    // A faint or broken line under the noise still darkens a run along it
+    // on average, where noise evens out, more than the runs beside it: a
+    // ridge, where tone, hatching and a drawing darken both sides alike.
+    cv::Mat darkest, mean;
+    cv::dilate(ink, darkest, thick);
+    cv::blur(darkest, mean, run);
+    const int d = 3;
+    cv::Mat beside = cv::Mat::zeros(mean.size(), CV_8UC1);
+    if (across) {
+        const int h = mean.rows;
+        cv::Mat side = beside.rowRange(d, h - d);
+        cv::max(mean.rowRange(0, h - 2 * d), mean.rowRange(2 * d, h), side);
+    } else {
+        const int w = mean.cols;
+        cv::Mat side = beside.colRange(d, w - d);
+        cv::max(mean.colRange(0, w - 2 * d), mean.colRange(2 * d, w), side);
+    }
+    cv::Mat ridge;
+    cv::subtract(mean, beside, ridge);
+    lines |= (ridge >= threshold * 2 / 5) & (ink >= threshold * 2 / 5);
     Pieces p;
     cv::Mat stats, centroids;
     const int n = cv::connectedComponentsWithStats(lines, p.labels, stats, centroids, 8, CV_32S);
@@ -47,10 +68,12 @@ Pieces pieces_along(const cv::Mat& strokes, const cv::Mat& ink, cv::Size run, cv
     p.weight.assign(n, 0);
     p.length.assign(n, 0);
     const int min_length = std::max(run.width, run.height);
+    // Tone, a filled shape or a photograph is no line, however long.
+    const double max_thickness = std::max(8, std::max(ink.cols, ink.rows) / 150);
     for (int i = 1; i < n; ++i) {
         const double length = across ? stats.at<int>(i, cv::CC_STAT_WIDTH)
                                      : stats.at<int>(i, cv::CC_STAT_HEIGHT);
-        if (length < min_length) continue;
+        if (length < min_length || count[i] > max_thickness * length) continue;
         p.length[i] = length;
         p.weight[i] = mass[i] / length;
         p.box[i] = cv::Rect(stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP),
@@ -64,10 +87,11 @@ Pieces pieces_along(const cv::Mat& strokes, const cv::Mat& ink, cv::Size run, cv
 
 }  // namespace
 
-StraightStrokes straight_strokes(const cv::Mat& strokes, const cv::Mat& ink, int min_run) {
+StraightStrokes straight_strokes(const cv::Mat& strokes, const cv::Mat& ink, int threshold,
+                                 int min_run) {
     StraightStrokes out;
-    Pieces across = pieces_along(strokes, ink, {min_run, 1}, {1, 3}, true);
-    Pieces down = pieces_along(strokes, ink, {1, min_run}, {3, 1}, false);
+    Pieces across = pieces_along(strokes, ink, threshold, {min_run, 1}, {1, 3}, true);
+    Pieces down = pieces_along(strokes, ink, threshold, {1, min_run}, {3, 1}, false);
     out.across = across.labels;
     out.down = down.labels;
     out.across_weight = across.weight;

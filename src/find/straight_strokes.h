@@ -23,9 +23,11 @@ struct StraightStrokes {
     cv::Mat map;                                // CV_8UC1, 255 on any straight stroke
 };
 
-// `min_run`: the shortest piece of a line, in pixels; strokes slanted by
-// more than about (thickness + 2) / min_run radians are not lines.
-StraightStrokes straight_strokes(const cv::Mat& strokes, const cv::Mat& ink, int min_run);
+// `threshold`: the ink level that stands above the noise; `min_run`: the
+// shortest piece of a line, in pixels; strokes slanted by more than about
+// (thickness + 2) / min_run radians are not lines.
+StraightStrokes straight_strokes(const cv::Mat& strokes, const cv::Mat& ink, int threshold,
+                                 int min_run);
 
 // The straight strokes weighing at least `weight`.
 cv::Mat strokes_at_least(const StraightStrokes& lines, double weight);
