@@ -64,8 +64,9 @@ Division divided_cleanly(const StraightStrokes& lines, const cv::Mat& strokes, c
             line[3] = line[0];
             if (crossed_share(strokes, line, 0, thickness) >= 0.12) continue;
             found.divided = true;
+            // A caption box is a small part, a strip along a long side.
             const double part = std::min(mid - lo, hi - mid);
-            found.strip = found.strip || span > flat_elongation * part;
+            found.strip = found.strip || (span > flat_elongation * part && part < 0.3 * (hi - lo));
         }
         return found;
     };

@@ -25,6 +25,8 @@ std::vector<Frame> keep_panels(std::vector<Frame> frames);
 bool share_a_stroke(const Frame& a, const Frame& b, int* side_of_a = nullptr,
                     int* side_of_b = nullptr);
 
-inline constexpr double flat_elongation = 3.2;
+// A caption box or ruled strip is longer than this; a wide-screen panel
+// photographed at a slant is not.
+inline constexpr double flat_elongation = 4.0;
 
 }  // namespace quadlift
