@@ -11,8 +11,6 @@
 
 namespace quadlift {
 
-namespace {
-
 std::optional<Quad> four_corner_outline(const std::vector<cv::Point>& points) {
     std::vector<cv::Point> hull;
     cv::convexHull(points, hull);
@@ -28,6 +26,8 @@ std::optional<Quad> four_corner_outline(const std::vector<cv::Point>& points) {
     }
     return std::nullopt;
 }
+
+namespace {
 
 // A paper region enclosed by one connected piece of ink.
 struct Hole {
@@ -97,6 +97,23 @@ std::vector<Quad> quads_at_bridge(const cv::Mat& strokes, int bridge, double min
 }
 
 }  // namespace
+
+std::vector<Quad> filled_quads(const cv::Mat& strokes, double min_side) {
+    cv::Mat ink;
+    cv::morphologyEx(strokes, ink, cv::MORPH_CLOSE, cv::getStructuringElement(cv::MORPH_ELLIPSE, {5, 5}));
+    std::vector<std::vector<cv::Point>> contours;
+    cv::findContours(ink, contours, cv::RETR_LIST, cv::CHAIN_APPROX_SIMPLE);
+    const double image_area = double(strokes.total());
+    std::vector<Quad> found;
+    for (const auto& c : contours) {
+        const cv::Rect box = cv::boundingRect(c);
+        if (std::min(box.width, box.height) < min_side || box.area() > 0.9 * image_area) continue;
+        auto quad = four_corner_outline(c);
+        // The piece of ink itself is four-sided: its outline hugs the quad.
+        if (quad && std::abs(cv::contourArea(c)) >= 0.95 * quad_area(*quad)) found.push_back(*quad);
+    }
+    return found;
+}
 
 std::vector<Quad> enclosed_quads(const cv::Mat& strokes, const std::vector<int>& bridges,
                                  double min_side) {

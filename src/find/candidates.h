@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include <opencv2/core.hpp>
@@ -15,5 +16,12 @@ namespace quadlift {
 // the strokes around them.
 std::vector<Quad> enclosed_quads(const cv::Mat& strokes, const std::vector<int>& bridges,
                                  double min_side);
+
+// Four-sided pieces of ink, in reduced pixels on their outer edge: a frame
+// filled edge to edge by a photograph or tone encloses no paper.
+std::vector<Quad> filled_quads(const cv::Mat& strokes, double min_side);
+
+// The four corners of the points' convex hull, when it has four clear ones.
+std::optional<Quad> four_corner_outline(const std::vector<cv::Point>& points);
 
 }  // namespace quadlift

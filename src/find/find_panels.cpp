@@ -78,6 +78,18 @@ std::vector<Candidate> traced_outlines(const UprightPage& up, const std::vector<
     return traced;
 }
 
+// The quad moved inwards by `by` pixels along each side.
+Quad shrunk(const Quad& q, double by) {
+    const cv::Point2f c = centre(q);
+    Quad out;
+    for (int i = 0; i < 4; ++i) {
+        const cv::Point2f d = c - q[i];
+        const double len = cv::norm(d);
+        out[i] = q[i] + d * float(len > 0 ? by * 1.41 / len : 0);
+    }
+    return out;
+}
+
 // What the page's frames weigh: the heavier outlines' lightest sides.
 double frame_weight(const std::vector<Candidate>& outlines) {
     std::vector<double> w;
@@ -96,6 +108,21 @@ std::vector<Candidate> candidate_outlines(const UprightPage& up, double min_side
     if (heavy > 0) {
         auto whole = traced_outlines(up, enclosed_quads(strokes_at_least(up.lines, heavy), bridges, min_side));
         found.insert(found.end(), whole.begin(), whole.end());
+    }
+    // Frames filled edge to edge, followed from inside their edge.
+    std::vector<Quad> filled;
+    for (const Quad& q : filled_quads(up.strokes, min_side)) filled.push_back(shrunk(q, 6));
+    StrokeMap raw = up.map;
+    raw.strokes = up.strokes;
+    for (const Quad& inner : filled) {
+        auto t = trace_frame(raw, inner);
+        if (!t || t->outside_light < 0.75 || !is_convex(inner)) continue;
+        const double weakest = *std::min_element(t->support.begin(), t->support.end());
+        if (weakest < 0.9) continue;
+        const Quad outer = shrunk(inner, -6);
+        Candidate c{shrunk(outer, 1.5), shrunk(outer, 3), weakest, 3, t->weight};
+        if (up.sheet.empty() || cv::pointPolygonTest(up.sheet, centre(c.quad), false) >= 0)
+            found.push_back(c);
     }
     return found;
 }
