@@ -64,15 +64,23 @@ std::optional<Candidate> usual_panel(const std::vector<Candidate>& all) {
         for (size_t j = 0; j < all.size() && !all[i].captioned; ++j)
             depth[i] += i != j && !all[j].captioned && inside(all[i], all[j]);
     }
+    // Where several shapes repeat as often (the columns of a table), the
+    // panels are the ones drawn heaviest, then the screen-shaped ones.
+    auto screen_like = [](const Candidate& c) {
+        const double a = width_over_height(c.quad);
+        return a >= 1.1 && a <= 2.6 ? 1.0 : 0.6;
+    };
     for (int level = 0; level <= 3; ++level) {
         std::optional<Candidate> usual;
-        int most = 2;  // a shape seen three times or more
+        double best = 0;
         for (size_t i = 0; i < all.size(); ++i) {
             if (depth[i] != level || elongation(all[i].quad) > flat_elongation) continue;
             int seen = 0;
             for (size_t j = 0; j < all.size(); ++j)
                 seen += depth[j] == level && alike(all[i], all[j]);
-            if (seen > most) most = seen, usual = all[i];
+            if (seen < 3) continue;  // a shape seen three times or more
+            const double score = seen * all[i].weight() * screen_like(all[i]);
+            if (score > best) best = score, usual = all[i];
         }
         if (usual) return usual;
     }
