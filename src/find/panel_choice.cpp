@@ -68,7 +68,7 @@ std::optional<Candidate> usual_panel(const std::vector<Candidate>& all) {
     // panels are the ones drawn heaviest, then the screen-shaped ones.
     auto screen_like = [](const Candidate& c) {
         const double a = width_over_height(c.quad);
-        return a >= 1.1 && a <= 2.6 ? 1.0 : 0.6;
+        return a >= 1.1 && a <= 2.6 ? 1.0 : 0.4;
     };
     for (int level = 0; level <= 3; ++level) {
         std::optional<Candidate> usual;
