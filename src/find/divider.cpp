@@ -64,9 +64,10 @@ Division divided_cleanly(const StraightStrokes& lines, const cv::Mat& strokes, c
             line[3] = line[0];
             if (crossed_share(strokes, line, 0, thickness) >= 0.12) continue;
             found.divided = true;
-            // A caption box is a small part, a strip along a long side.
+            // A caption box is a small part, a strip above or below the
+            // picture, where lines of writing run.
             const double part = std::min(mid - lo, hi - mid);
-            found.strip = found.strip || (span > flat_elongation * part && part < 0.3 * (hi - lo));
+            found.strip = found.strip || (across && span > flat_elongation * part && part < 0.3 * (hi - lo));
         }
         return found;
     };

@@ -57,12 +57,14 @@ bool alike(const Candidate& a, const Candidate& b) {
 // inside them, a table or sheet around them does not repeat, a box in a
 // drawing lies inside.
 std::optional<Candidate> usual_panel(const std::vector<Candidate>& all) {
-    // A panel with its caption box is no evidence of a panel's shape.
+    // A panel with its caption box is no evidence of a panel's shape, and
+    // an outline divided by clean heavy lines (a column of a table, a group
+    // of panels) does not hold its parts a level deeper.
     std::vector<int> depth(all.size(), 0);
     for (size_t i = 0; i < all.size(); ++i) {
         if (all[i].captioned) depth[i] = -1;
         for (size_t j = 0; j < all.size() && !all[i].captioned; ++j)
-            depth[i] += i != j && !all[j].captioned && inside(all[i], all[j]);
+            depth[i] += i != j && !all[j].divided && inside(all[i], all[j]);
     }
     // Where several shapes repeat as often (the columns of a table), the
     // panels are the ones drawn heaviest, then the screen-shaped ones.
@@ -136,14 +138,15 @@ std::vector<Candidate> choose_panels(std::vector<Candidate> candidates, const cv
                 joined = true;
                 crossed = std::max(crossed, crossed_share(strokes, all[a].quad, side, all[a].thickness));
                 captioned = captioned || (elongation(all[a].quad) <= flat_elongation &&
-                                          elongation(all[b].quad) > flat_elongation);
+                                          elongation(all[b].quad) > flat_elongation &&
+                                          width_over_height(all[b].quad) > 1);
             }
         }
         covered /= quad_area(all[i].quad);
         bool divided = joined && covered >= 0.75;
         bool parts_fit = false;
         for (size_t k : kids) parts_fit = parts_fit || fits(k);
-        if (all[i].divided && (parts_fit || !fits(i))) {
+        if (all[i].captioned || (all[i].divided && usual && (parts_fit || !fits(i)))) {
             divided = true;
         } else if (divided && crossed >= 0.12) {
             divided = false;
@@ -155,7 +158,7 @@ std::vector<Candidate> choose_panels(std::vector<Candidate> candidates, const cv
             for (size_t k : kids) parts_fit += fits(k);
             const bool whole_fits = fits(i), many_fit = 2 * parts_fit >= kids.size();
             if (whole_fits != many_fit) divided = many_fit;
-            else divided = heaviest_part >= 0.6 * all[i].weight();
+            else divided = heaviest_part >= 0.85 * all[i].weight();
         }
         // Panels inside a border or on a sheet repeat; the boxes of a drawing
         // and the pieces its lines cut off do not.
