@@ -64,6 +64,7 @@ Division divided_cleanly(const StraightStrokes& lines, const cv::Mat& strokes, c
             line[3] = line[0];
             if (crossed_share(strokes, line, 0, thickness) >= 0.12) continue;
             found.divided = true;
+            found.through = found.through || start < from - 0.25f * span || end > to + 0.25f * span;
             // A caption box is a small part, a strip above or below the
             // picture, where lines of writing run.
             const double part = std::min(mid - lo, hi - mid);
@@ -73,7 +74,7 @@ Division divided_cleanly(const StraightStrokes& lines, const cv::Mat& strokes, c
     };
     const Division a = check(lines.across_box, lines.across_fit, lines.across_weight, true);
     const Division d = check(lines.down_box, lines.down_fit, lines.down_weight, false);
-    return {a.divided || d.divided, a.strip || d.strip};
+    return {a.divided || d.divided, a.strip || d.strip, a.through || d.through};
 }
 
 }  // namespace quadlift

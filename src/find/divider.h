@@ -18,9 +18,12 @@ double crossed_share(const cv::Mat& strokes, const Quad& q, int side, double thi
 // with no drawing crossing it: a line between two panels, or between a
 // panel and its caption box.
 // Tells also whether one of the two parts is a strip (a caption box's shape).
+// And whether the line runs on well beyond the outline, as the rules of a
+// table and the lines of a gutterless grid do and a horizon does not.
 struct Division {
     bool divided = false;
     bool strip = false;
+    bool through = false;
 };
 Division divided_cleanly(const StraightStrokes& lines, const cv::Mat& strokes, const Quad& q,
                          double weight, double thickness);

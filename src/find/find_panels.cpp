@@ -73,6 +73,7 @@ std::vector<Candidate> traced_outlines(const UprightPage& up, const std::vector<
         const Division d = divided_cleanly(up.lines, up.strokes, c.quad, 0.6 * c.weight(), c.thickness);
         c.divided = d.divided;
         c.captioned = d.strip;
+        c.divided_through = d.through;
         traced.push_back(c);
     }
     return traced;

@@ -57,14 +57,15 @@ bool alike(const Candidate& a, const Candidate& b) {
 // inside them, a table or sheet around them does not repeat, a box in a
 // drawing lies inside.
 std::optional<Candidate> usual_panel(const std::vector<Candidate>& all) {
+    auto group = [&](size_t i) { return all[i].divided_through; };
     // A panel with its caption box is no evidence of a panel's shape, and
-    // an outline divided by clean heavy lines (a column of a table, a group
-    // of panels) does not hold its parts a level deeper.
+    // an outline divided by clean heavy lines running on beyond it (a column
+    // of a table, a group of panels) does not hold its parts a level deeper.
     std::vector<int> depth(all.size(), 0);
     for (size_t i = 0; i < all.size(); ++i) {
         if (all[i].captioned) depth[i] = -1;
         for (size_t j = 0; j < all.size() && !all[i].captioned; ++j)
-            depth[i] += i != j && !all[j].divided && inside(all[i], all[j]);
+            depth[i] += i != j && inside(all[i], all[j]) && !group(j);
     }
     // Where several shapes repeat as often (the columns of a table), the
     // panels are the ones drawn heaviest, then the screen-shaped ones.

@@ -18,6 +18,7 @@ struct Candidate {
     std::array<double, 4> side_weight{};  // ink per pixel of length, per side
     bool divided = false;               // a heavy straight line runs clean across it
     bool captioned = false;             // ... cutting off a strip
+    bool divided_through = false;       // ... running on beyond it
     double weight() const;              // the lightest side's
 };
 
