@@ -45,7 +45,9 @@ Pieces pieces_along(const cv::Mat& strokes, const cv::Mat& ink, int threshold, c
     }
     cv::Mat ridge;
     cv::subtract(mean, beside, ridge);
-    lines |= (ridge >= threshold * 2 / 5) & (ink >= threshold * 2 / 5);
+    // The run is dark all along, not dark where it crosses another stroke.
+    const cv::Mat even = mean * 2 >= ink;
+    lines |= (ridge >= threshold * 2 / 5) & (ink >= threshold * 2 / 5) & even;
     Pieces p;
     cv::Mat stats, centroids;
     const int n = cv::connectedComponentsWithStats(lines, p.labels, stats, centroids, 8, CV_32S);
@@ -90,8 +92,13 @@ Pieces pieces_along(const cv::Mat& strokes, const cv::Mat& ink, int threshold, c
 StraightStrokes straight_strokes(const cv::Mat& strokes, const cv::Mat& ink, int threshold,
                                  int min_run) {
     StraightStrokes out;
-    Pieces across = pieces_along(strokes, ink, threshold, {min_run, 1}, {1, 3}, true);
-    Pieces down = pieces_along(strokes, ink, threshold, {1, min_run}, {3, 1}, false);
+    Pieces across, down;
+    cv::parallel_for_(cv::Range(0, 2), [&](const cv::Range& range) {
+        for (int r = range.start; r < range.end; ++r) {
+            if (r == 0) across = pieces_along(strokes, ink, threshold, {min_run, 1}, {1, 3}, true);
+            else down = pieces_along(strokes, ink, threshold, {1, min_run}, {3, 1}, false);
+        }
+    });
     out.across = across.labels;
     out.down = down.labels;
     out.across_weight = across.weight;
