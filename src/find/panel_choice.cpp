@@ -208,7 +208,7 @@ std::vector<Candidate> choose_panels(std::vector<Candidate> candidates, const cv
     };
     std::vector<Candidate> out;
     for (size_t i : chosen)
-        if (all[i].weight() >= 0.45 * typical && !table_cell(i)) out.push_back(all[i]);
+        if (all[i].weight() >= 0.2 * typical && !table_cell(i)) out.push_back(all[i]);
     return out;
 }
 
