@@ -1,12 +1,9 @@
 #include "find/find_panels.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <optional>
 
 #include <opencv2/imgproc.hpp>
-#include <opencv2/imgcodecs.hpp>
 
 #include "find/candidates.h"
 #include "find/corner_refine.h"
@@ -26,13 +23,6 @@ namespace quadlift {
 
 namespace {
 
-double ms_since(std::chrono::steady_clock::time_point& t) {
-    auto now = std::chrono::steady_clock::now();
-    double ms = std::chrono::duration<double, std::milli>(now - t).count();
-    t = now;
-    return ms;
-}
-
 // The reduced page turned so that its frames run across and down, with its
 // straight strokes.
 struct UprightPage {
@@ -44,12 +34,8 @@ struct UprightPage {
 };
 
 UprightPage upright_page(const ReducedPage& reduced) {
-    auto T = std::chrono::steady_clock::now();
-    const bool dbg = getenv("QL_TIME");
     const StrokeMap map = stroke_map(reduced.grey);
-    if (dbg) fprintf(stderr, "  strokemap %.1f\n", ms_since(T));
     const auto sheet = sheet_outline(reduced.grey, reduced.light, map.paper);
-    if (dbg) fprintf(stderr, "  sheet %.1f\n", ms_since(T));
     UprightPage up;
     cv::Mat on_sheet;
     if (!sheet.empty()) {
@@ -57,7 +43,6 @@ UprightPage upright_page(const ReducedPage& reduced) {
         cv::fillConvexPoly(on_sheet, sheet, 255);
     }
     up.turn = upright_turn(map.ink.size(), page_tilt(map.strokes, on_sheet));
-    if (dbg) fprintf(stderr, "  tilt %.1f\n", ms_since(T));
     up.map.ink = turned(map.ink, up.turn, cv::INTER_LINEAR);
     up.map.paper = turned(map.paper, up.turn, cv::INTER_LINEAR);
     up.strokes = turned(map.strokes, up.turn, cv::INTER_NEAREST);
@@ -66,7 +51,6 @@ UprightPage upright_page(const ReducedPage& reduced) {
     const int min_run = std::max(12, std::max(strokes.cols, strokes.rows) / 70);
     up.lines = straight_strokes(strokes, up.map.ink, map.threshold, min_run);
     up.map.strokes = up.lines.map;
-    if (dbg) fprintf(stderr, "  lines %.1f\n", ms_since(T));
     for (const auto& p : sheet) up.sheet.push_back(apply(up.turn.forward, cv::Point2f(p)));
     return up;
 }
@@ -80,9 +64,6 @@ std::vector<Candidate> traced_outlines(const UprightPage& up, const std::vector<
     for (const auto& outline : outlines) {
         if (!on_sheet(outline)) continue;
         auto t = trace_frame(up.map, outline);
-        if (getenv("QL_TRACE") && outline[0].x > 800 && outline[0].y < 200)
-            fprintf(stderr, "outline (%.0f,%.0f)-(%.0f,%.0f) traced %d sup %.2f %.2f %.2f %.2f light %.2f\n", outline[0].x, outline[0].y, outline[2].x, outline[2].y, bool(t),
-                    t ? t->support[0] : 0, t ? t->support[1] : 0, t ? t->support[2] : 0, t ? t->support[3] : 0, t ? t->outside_light : 0);
         if (!t) continue;
         const double weakest = *std::min_element(t->support.begin(), t->support.end());
         if (weakest < 0.7 || t->outside_light < 0.75) continue;
@@ -185,26 +166,12 @@ std::vector<Quad> missed_grid_cells(const cv::Mat& page, const std::vector<Quad>
 
 std::vector<Quad> find_panels(const cv::Mat& page) {
     if (page.empty() || page.depth() != CV_8U) return {};
-    auto T = std::chrono::steady_clock::now();
-    const bool dbg = getenv("QL_TIME");
     const ReducedPage reduced = reduce_page(page);
-    if (dbg) fprintf(stderr, "reduce %.1f\n", ms_since(T));
     const double s = reduced.scale;
     const double min_side = 0.04 * std::max(reduced.grey.cols, reduced.grey.rows);
     const UprightPage up = upright_page(reduced);
-    if (dbg) fprintf(stderr, "upright %.1f\n", ms_since(T));
-    if (getenv("QL_DEBUG")) {
-        cv::Mat dbg;
-        cv::cvtColor(255 - up.strokes / 4, dbg, cv::COLOR_GRAY2BGR);
-        dbg.setTo(cv::Scalar(0, 0, 255), up.lines.map);
-        cv::imwrite("/tmp/dbg/upright.png", dbg);
-    }
-    const auto cands = candidate_outlines(up, min_side);
-    if (dbg) fprintf(stderr, "candidates %.1f\n", ms_since(T));
-    const auto chosen = choose_panels(cands, up.strokes);
-    if (dbg) fprintf(stderr, "choose %.1f\n", ms_since(T));
+    const auto chosen = choose_panels(candidate_outlines(up, min_side), up.strokes);
     std::vector<Quad> found = refined_frames(page, chosen, up.turn, s);
-    if (dbg) fprintf(stderr, "refine %.1f\n", ms_since(T));
     const auto more = missed_grid_cells(page, found, s);
     found.insert(found.end(), more.begin(), more.end());
     // Refining can pull a weak outline onto noise; none shrinks that far.

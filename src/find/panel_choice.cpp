@@ -1,8 +1,6 @@
 #include "find/panel_choice.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <optional>
 
@@ -115,16 +113,6 @@ std::vector<Candidate> choose_panels(std::vector<Candidate> candidates, const cv
     const auto usual = usual_panel(all);
     auto fits = [&](size_t i) { return usual && alike(all[i], *usual); };
 
-    if (getenv("QL_DEBUG")) {
-        for (size_t i = 0; i < n; ++i) {
-            const auto& q = all[i].quad;
-            fprintf(stderr, "%zu: (%.0f,%.0f)-(%.0f,%.0f) sup %.2f w %.0f [%.0f %.0f %.0f %.0f] fits %d div %d cap %d parts:", i, q[0].x, q[0].y, q[2].x, q[2].y,
-                    all[i].support, all[i].weight(), all[i].side_weight[0], all[i].side_weight[1], all[i].side_weight[2], all[i].side_weight[3], int(fits(i)), int(all[i].divided), int(all[i].captioned));
-            for (size_t k : parts[i]) fprintf(stderr, " %zu", k);
-            fprintf(stderr, "\n");
-        }
-        if (usual) fprintf(stderr, "usual (%.0f,%.0f)-(%.0f,%.0f)\n", usual->quad[0].x, usual->quad[0].y, usual->quad[2].x, usual->quad[2].y);
-    }
     std::vector<size_t> chosen;
     std::function<void(size_t)> decide = [&](size_t i) {
         const auto& kids = parts[i];
@@ -188,11 +176,6 @@ std::vector<Candidate> choose_panels(std::vector<Candidate> candidates, const cv
     if (!weights.empty()) {
         std::nth_element(weights.begin(), weights.begin() + weights.size() / 2, weights.end());
         typical = weights[weights.size() / 2];
-    }
-    if (getenv("QL_DEBUG")) {
-        fprintf(stderr, "chosen:");
-        for (size_t i : chosen) fprintf(stderr, " %zu", i);
-        fprintf(stderr, "\n");
     }
     // A cell of a table shares its strokes with cells unlike the page's
     // panels; panels sharing lines are alike.
