@@ -14,7 +14,7 @@ namespace pageset {
 
 struct PageEntry {
     std::string layout;
-    std::string kind;  // "scan" or "photo"
+    std::string kind;  // "scan", "photo" or "digital"
     bool hard = false;
 };
 
@@ -27,6 +27,9 @@ struct GeneratedPage {
 constexpr std::uint64_t kDefaultSeed = 12;
 
 std::size_t page_count();
+// The kind of layout a page shows, for scores by kind: "table templates",
+// "shared or narrow lines", "digital pages", ...
+std::string layout_family(const std::string& layout);
 PageEntry page_entry(std::size_t index);
 GeneratedPage generate_page(std::size_t index, std::uint64_t seed = kDefaultSeed);
 
