@@ -114,20 +114,6 @@ const std::vector<Entry>& entries_list() {
     return list;
 }
 
-FrameStyle frame_style(const std::string& frame) {
-    const auto space = frame.find(' ');
-    const std::string ink = frame.substr(0, space);
-    FrameStyle style;
-    style.thickness = std::stod(frame.substr(space + 1));
-    if (ink == "pure") style.hand = Hand::Pixel, style.colour = cv::Scalar(0, 0, 0);
-    if (ink == "grey") style.colour = cv::Scalar(125, 125, 125);
-    if (ink == "blue") style.colour = cv::Scalar(170, 90, 30);
-    if (ink == "pencil") style.hand = Hand::Pencil, style.colour = cv::Scalar(80, 80, 85), style.opacity = 0.85;
-    if (ink == "ink") style.hand = Hand::Ink, style.colour = cv::Scalar(20, 20, 25), style.opacity = 0.95;
-    if (ink == "faint") style.hand = Hand::Pencil, style.colour = cv::Scalar(150, 150, 155), style.opacity = 0.5;
-    return style;
-}
-
 bool has(const std::string& words, const std::string& word) { return words.find(word) != std::string::npos; }
 
 PhotoSetup photo_setup(const Entry& e, const Sheet& sheet, cv::RNG& rng) {
@@ -177,6 +163,20 @@ PhotoSetup photo_setup(const Entry& e, const Sheet& sheet, cv::RNG& rng) {
 std::string kind_of(const Entry& e) { return e.photo ? "photo" : e.digital ? "digital" : "scan"; }
 
 }  // namespace
+
+FrameStyle frame_style(const std::string& frame) {
+    const auto space = frame.find(' ');
+    const std::string ink = frame.substr(0, space);
+    FrameStyle style;
+    style.thickness = std::stod(frame.substr(space + 1));
+    if (ink == "pure") style.hand = Hand::Pixel, style.colour = cv::Scalar(0, 0, 0);
+    if (ink == "grey") style.colour = cv::Scalar(125, 125, 125);
+    if (ink == "blue") style.colour = cv::Scalar(170, 90, 30);
+    if (ink == "pencil") style.hand = Hand::Pencil, style.colour = cv::Scalar(80, 80, 85), style.opacity = 0.85;
+    if (ink == "ink") style.hand = Hand::Ink, style.colour = cv::Scalar(20, 20, 25), style.opacity = 0.95;
+    if (ink == "faint") style.hand = Hand::Pencil, style.colour = cv::Scalar(150, 150, 155), style.opacity = 0.5;
+    return style;
+}
 
 std::size_t page_count() { return entries_list().size(); }
 

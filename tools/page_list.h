@@ -8,6 +8,7 @@
 
 #include <opencv2/core.hpp>
 
+#include "page_ink.h"
 #include "panel_truth.h"
 
 namespace pageset {
@@ -31,6 +32,10 @@ std::size_t page_count();
 // "shared or narrow lines", "digital pages", ...
 std::string layout_family(const std::string& layout);
 PageEntry page_entry(std::size_t index);
+// "black 3", "pure 3", "grey 2", "blue 5", "pencil 3", "ink 4" or "faint 2":
+// ink, then thickness in sheet pixels.
+FrameStyle frame_style(const std::string& frame);
+
 GeneratedPage generate_page(std::size_t index, std::uint64_t seed = kDefaultSeed);
 
 }  // namespace pageset
