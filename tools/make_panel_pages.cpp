@@ -1,5 +1,6 @@
 // Writes the panel finder's test set: storyboard pages, scanned and
-// photographed, with the exact corners of every panel in truth.json.
+// photographed, with the exact corners of every panel in truth.json (and the
+// same keyed by file name in truth_by_file.json, with meta.json beside it).
 // make_panel_pages OUT_DIR [--seed N]. The same seed gives the same files.
 #include <chrono>
 #include <filesystem>
@@ -41,7 +42,13 @@ int main(int argc, char** argv) {
             std::cerr << "make_panel_pages: cannot write " << (out / truth[i].file).string() << "\n";
             return 1;
         }
-    pageset::write_truth((out / "truth.json").string(), truth);
+    try {
+        pageset::write_truth((out / "truth.json").string(), truth);
+        pageset::write_file_keyed_truth((out / "truth_by_file.json").string(), (out / "meta.json").string(), truth);
+    } catch (const std::exception& e) {
+        std::cerr << "make_panel_pages: " << e.what() << "\n";
+        return 1;
+    }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::cerr << "make_panel_pages: " << truth.size() << " pages in " << seconds << " s\n";
     return 0;

@@ -11,11 +11,13 @@ namespace pageset {
 namespace {
 
 // One page of the set. For scans `angle` turns the sheet on the glass; for
-// photos it is the camera's tilt.
+// photos it is the camera's tilt. A digital page is the sheet as a drawing
+// program exports it, never printed.
 struct Entry {
     std::string layout = "";
     bool photo = false;
-    std::string frame = "";  // "black 3", "grey 2", "blue 5", "pencil 3", "ink 4", "faint 2"
+    bool digital = false;
+    std::string frame = "";  // "black 3", "pure 3", "grey 2", "blue 5", "pencil 3", "ink 4", "faint 2"
     double angle = 0;
     std::string background = "desk";
     std::string light = "";  // any of "shadow", "glare", "dim", "edge" (a sharp shadow edge), "washout"
@@ -76,21 +78,40 @@ const std::vector<Entry>& entries_list() {
           .light = "edge", .hard = true},
         // A photograph of something else: a cutting mat, its grid full of rectangles.
         {.layout = "no_sheet", .photo = true, .frame = "black 3", .angle = 12.0, .background = "mat"},
+        // Studio sheets: picture frames stacked on shared lines inside a table.
+        {.layout = "table_sheet", .frame = "black 6", .angle = 0.6},
+        {.layout = "table_sheet", .photo = true, .frame = "black 5", .angle = 14.0, .light = "shadow"},
+        {.layout = "table_even", .frame = "black 2", .angle = -0.4},
+        {.layout = "table_even", .photo = true, .frame = "black 2", .angle = 18.0, .background = "cloth",
+          .light = "glare"},
+        {.layout = "table_inset", .frame = "black 5", .angle = 1.2, .grey = true},
+        {.layout = "table_inset", .photo = true, .frame = "black 4", .angle = 10.0, .background = "mat"},
+        {.layout = "table_pair", .frame = "black 5", .angle = -0.5, .landscape = true},
+        {.layout = "table_pair", .photo = true, .frame = "black 5", .angle = 12.0, .light = "glare",
+          .landscape = true},
+        // Frames sharing their lines both ways, or all but sharing them.
+        {.layout = "shared3x3", .frame = "black 4", .angle = 0.8, .landscape = true},
+        {.layout = "shared3x3", .photo = true, .frame = "black 3", .angle = 16.0, .background = "cloth",
+          .landscape = true},
+        {.layout = "shared2x4", .frame = "grey 3", .angle = -1.5},
+        {.layout = "shared2x4", .photo = true, .frame = "pencil 3", .angle = 12.0, .light = "shadow"},
+        {.layout = "narrow2x4", .frame = "black 4", .angle = 0.4},
+        {.layout = "narrow2x4", .photo = true, .frame = "black 3", .angle = 20.0, .light = "glare"},
+        // A drawing program's pages: as exported, and printed then photographed.
+        {.layout = "digital12", .digital = true, .frame = "pure 3", .png = true},
+        {.layout = "digital12", .digital = true, .frame = "pure 5", .landscape = true},
+        {.layout = "digital12", .photo = true, .frame = "pure 3", .angle = 13.0},
+        // Photographs and screens inside panels; many small panels; one big one.
+        {.layout = "photo_panels", .frame = "black 3", .angle = -0.9},
+        {.layout = "photo_panels", .photo = true, .frame = "black 4", .angle = 17.0, .background = "cloth",
+          .light = "shadow"},
+        {.layout = "grid4x5", .frame = "black 3", .angle = 0.7, .landscape = true},
+        {.layout = "grid4x5", .photo = true, .frame = "blue 3", .angle = 15.0, .landscape = true},
+        {.layout = "fullpage_room", .frame = "black 5", .angle = -0.7},
+        {.layout = "fullpage_room", .photo = true, .frame = "black 4", .angle = 19.0, .background = "mat",
+          .light = "shadow"},
     };
     return list;
-}
-
-FrameStyle frame_style(const std::string& frame) {
-    const auto space = frame.find(' ');
-    const std::string ink = frame.substr(0, space);
-    FrameStyle style;
-    style.thickness = std::stod(frame.substr(space + 1));
-    if (ink == "grey") style.colour = cv::Scalar(125, 125, 125);
-    if (ink == "blue") style.colour = cv::Scalar(170, 90, 30);
-    if (ink == "pencil") style.hand = Hand::Pencil, style.colour = cv::Scalar(80, 80, 85), style.opacity = 0.85;
-    if (ink == "ink") style.hand = Hand::Ink, style.colour = cv::Scalar(20, 20, 25), style.opacity = 0.95;
-    if (ink == "faint") style.hand = Hand::Pencil, style.colour = cv::Scalar(150, 150, 155), style.opacity = 0.5;
-    return style;
 }
 
 bool has(const std::string& words, const std::string& word) { return words.find(word) != std::string::npos; }
@@ -139,13 +160,39 @@ PhotoSetup photo_setup(const Entry& e, const Sheet& sheet, cv::RNG& rng) {
     return setup;
 }
 
+std::string kind_of(const Entry& e) { return e.photo ? "photo" : e.digital ? "digital" : "scan"; }
+
 }  // namespace
+
+FrameStyle frame_style(const std::string& frame) {
+    const auto space = frame.find(' ');
+    const std::string ink = frame.substr(0, space);
+    FrameStyle style;
+    style.thickness = std::stod(frame.substr(space + 1));
+    if (ink == "pure") style.hand = Hand::Pixel, style.colour = cv::Scalar(0, 0, 0);
+    if (ink == "grey") style.colour = cv::Scalar(125, 125, 125);
+    if (ink == "blue") style.colour = cv::Scalar(170, 90, 30);
+    if (ink == "pencil") style.hand = Hand::Pencil, style.colour = cv::Scalar(80, 80, 85), style.opacity = 0.85;
+    if (ink == "ink") style.hand = Hand::Ink, style.colour = cv::Scalar(20, 20, 25), style.opacity = 0.95;
+    if (ink == "faint") style.hand = Hand::Pencil, style.colour = cv::Scalar(150, 150, 155), style.opacity = 0.5;
+    return style;
+}
 
 std::size_t page_count() { return entries_list().size(); }
 
+std::string layout_family(const std::string& layout) {
+    if (layout.rfind("table_", 0) == 0) return "table templates";
+    if (layout.rfind("shared", 0) == 0 || layout == "narrow2x4" || layout == "gutter_tight") return "shared or narrow lines";
+    if (layout == "digital12") return "digital pages";
+    if (layout == "photo_panels" || layout == "inset" || layout == "fullpage_room") return "pictures in panels";
+    if (layout == "small20" || layout == "grid4x5" || layout == "fullpage") return "twenty or one";
+    if (layout == "blank" || layout == "no_sheet") return "no panels";
+    return "gutter grids";
+}
+
 PageEntry page_entry(std::size_t index) {
     const Entry& e = entries_list().at(index);
-    return {e.layout, e.photo ? "photo" : "scan", e.hard};
+    return {e.layout, kind_of(e), e.hard};
 }
 
 GeneratedPage generate_page(std::size_t index, std::uint64_t seed) {
@@ -156,6 +203,8 @@ GeneratedPage generate_page(std::size_t index, std::uint64_t seed) {
     Capture capture;
     if (e.photo) {
         capture = photograph(sheet.image, sheet.panels, photo_setup(e, sheet, rng), rng);
+    } else if (e.digital) {
+        capture = {sheet.image, sheet.panels};
     } else {
         capture = scan(sheet.image, sheet.panels, {e.angle, rng.uniform(1.5, 3.0), rng.uniform(0.3, 0.7)}, rng);
     }
@@ -164,15 +213,16 @@ GeneratedPage generate_page(std::size_t index, std::uint64_t seed) {
     GeneratedPage page;
     char number[24];
     std::snprintf(number, sizeof number, "%02zu", index + 1);
-    page.truth.kind = e.photo ? "photo" : "scan";
+    page.truth.kind = kind_of(e);
     page.truth.file = std::string(number) + "_" + page.truth.kind + "_" + e.layout + (e.png ? ".png" : ".jpg");
     page.truth.layout = e.layout;
+    page.truth.family = layout_family(e.layout);
     page.truth.frame = (e.layout == "blank" || e.layout == "no_sheet") ? "none" : e.frame;
     page.truth.hard = e.hard;
     page.truth.size = capture.image.size();
     page.truth.panels = std::move(capture.panels);
     page.image = std::move(capture.image);
-    page.jpeg_quality = e.png ? 0 : (e.photo ? rng.uniform(80, 93) : rng.uniform(88, 96));
+    page.jpeg_quality = e.png ? 0 : e.digital ? 95 : (e.photo ? rng.uniform(80, 93) : rng.uniform(88, 96));
     return page;
 }
 

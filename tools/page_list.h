@@ -8,13 +8,14 @@
 
 #include <opencv2/core.hpp>
 
+#include "page_ink.h"
 #include "panel_truth.h"
 
 namespace pageset {
 
 struct PageEntry {
     std::string layout;
-    std::string kind;  // "scan" or "photo"
+    std::string kind;  // "scan", "photo" or "digital"
     bool hard = false;
 };
 
@@ -27,7 +28,14 @@ struct GeneratedPage {
 constexpr std::uint64_t kDefaultSeed = 12;
 
 std::size_t page_count();
+// The kind of layout a page shows, for scores by kind: "table templates",
+// "shared or narrow lines", "digital pages", ...
+std::string layout_family(const std::string& layout);
 PageEntry page_entry(std::size_t index);
+// "black 3", "pure 3", "grey 2", "blue 5", "pencil 3", "ink 4" or "faint 2":
+// ink, then thickness in sheet pixels.
+FrameStyle frame_style(const std::string& frame);
+
 GeneratedPage generate_page(std::size_t index, std::uint64_t seed = kDefaultSeed);
 
 }  // namespace pageset

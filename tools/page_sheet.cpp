@@ -7,190 +7,12 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "page_ink.h"
+#include "sheet_plan.h"
+#include "sheet_tables.h"
+
 namespace pageset {
 namespace {
-
-constexpr int kShift = 8;  // sub-pixel bits for OpenCV's drawing calls
-constexpr double kOne = 1 << kShift;
-
-struct Label {
-    std::string text;
-    cv::Point2d at;  // baseline start
-    double scale = 2;
-};
-
-// What a layout puts on the sheet. Boxes are framed like panels but are not
-// panels (caption boxes, header cells, rectangles inside panels).
-struct Plan {
-    std::vector<cv::Rect2d> panels;  // reading order
-    std::vector<cv::Rect2d> boxes;
-    std::vector<std::array<cv::Point2d, 2>> rules;  // thin ruled lines
-    std::vector<Label> labels;
-    std::vector<cv::Rect2d> photos;  // pasted pictures, no frame of their own
-    bool sketches = true;            // drawings inside every panel
-    bool marks = false;              // text, pencil and marker tone across frames
-};
-
-cv::Point fixed(cv::Point2d p) {
-    return {static_cast<int>(std::lround(p.x * kOne)), static_cast<int>(std::lround(p.y * kOne))};
-}
-
-Corners corners_of(const cv::Rect2d& r) {
-    return {cv::Point2d(r.x, r.y), cv::Point2d(r.x + r.width, r.y), cv::Point2d(r.x + r.width, r.y + r.height),
-            cv::Point2d(r.x, r.y + r.height)};
-}
-
-// Multiplies the page by the ink where the mask is set: overlapping marks
-// darken each other as pigment does. The mask covers `box` on the page.
-void apply_ink(cv::Mat& page, cv::Rect box, const cv::Mat& mask, const cv::Scalar& colour, double opacity) {
-    const cv::Rect clipped = box & cv::Rect(0, 0, page.cols, page.rows);
-    if (clipped.empty()) return;
-    const cv::Point offset = clipped.tl() - box.tl();
-    const float tone[3] = {static_cast<float>(colour[0] / 255), static_cast<float>(colour[1] / 255),
-                           static_cast<float>(colour[2] / 255)};
-    const float strength = static_cast<float>(opacity / 255);
-    for (int y = 0; y < clipped.height; ++y) {
-        const uchar* m = mask.ptr<uchar>(y + offset.y) + offset.x;
-        uchar* p = page.ptr<uchar>(y + clipped.y) + 3 * clipped.x;
-        for (int x = 0; x < clipped.width; ++x, p += 3) {
-            if (!m[x]) continue;
-            const float a = m[x] * strength;
-            for (int c = 0; c < 3; ++c) p[c] = cv::saturate_cast<uchar>(p[c] * (1 - a + a * tone[c]));
-        }
-    }
-}
-
-// Pencil lead leaves grain: some of the paper shows through the stroke. The
-// grain is a fixed tile laid over the whole sheet, so strokes that cross
-// share it, and no stroke pays for fresh random numbers.
-void add_grain(cv::Mat& mask, cv::Point origin) {
-    static const cv::Mat tile = [] {
-        cv::Mat t(256, 256, CV_8U);
-        cv::RNG rng(7);
-        rng.fill(t, cv::RNG::UNIFORM, 120, 256);
-        return t;
-    }();
-    for (int y = 0; y < mask.rows; ++y) {
-        uchar* m = mask.ptr<uchar>(y);
-        const uchar* g = tile.ptr<uchar>((y + origin.y) & 255);
-        for (int x = 0; x < mask.cols; ++x)
-            if (m[x]) m[x] = static_cast<uchar>(m[x] * g[(x + origin.x) & 255] / 255);
-    }
-}
-
-cv::Rect bounds_of(const std::vector<cv::Point2d>& points, double pad) {
-    double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
-    for (const auto& p : points) {
-        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
-    }
-    const int left = static_cast<int>(std::floor(x0 - pad)), top = static_cast<int>(std::floor(y0 - pad));
-    return {left, top, static_cast<int>(std::ceil(x1 + pad)) - left + 1, static_cast<int>(std::ceil(y1 + pad)) - top + 1};
-}
-
-// A straight strip of width `thickness` centred on a..b, square ends
-// reaching `thickness / 2` beyond both points, so that four of them make a
-// frame with sharp corners.
-void add_strip(cv::Mat& mask, cv::Point2d a, cv::Point2d b, double thickness) {
-    const double half = thickness / 2;
-    const cv::Point2d along = (b - a) / cv::norm(b - a);
-    const cv::Point2d across(-along.y, along.x);
-    const cv::Point2d a0 = a - along * half, b0 = b + along * half;
-    const cv::Point strip[4] = {fixed(a0 + across * half), fixed(b0 + across * half), fixed(b0 - across * half),
-                                fixed(a0 - across * half)};
-    cv::fillConvexPoly(mask, strip, 4, cv::Scalar(255), cv::LINE_AA, kShift);
-}
-
-void draw_strips(cv::Mat& page, const std::vector<cv::Point2d>& points, bool closed, const FrameStyle& style) {
-    const cv::Rect box = bounds_of(points, style.thickness / 2 + 3);
-    cv::Mat mask(box.size(), CV_8U, cv::Scalar(0));
-    const cv::Point2d origin(box.x, box.y);
-    const std::size_t n = points.size(), sides = closed ? n : n - 1;
-    for (std::size_t i = 0; i < sides; ++i) add_strip(mask, points[i] - origin, points[(i + 1) % n] - origin, style.thickness);
-    apply_ink(page, box, mask, style.colour, style.opacity);
-}
-
-// One side of a hand-drawn frame: wavy around the intended straight line,
-// starting and ending a little before or beyond the corners.
-std::vector<cv::Point2d> hand_side(cv::Point2d a, cv::Point2d b, cv::RNG& rng) {
-    const double length = cv::norm(b - a);
-    const cv::Point2d along = (b - a) / length, across(-along.y, along.x);
-    const double start = -rng.uniform(-6.0, 16.0), end = length + rng.uniform(-6.0, 16.0);
-    const double amp1 = rng.uniform(0.6, 2.0), wave1 = rng.uniform(500.0, 1400.0), phase1 = rng.uniform(0.0, CV_2PI);
-    const double amp2 = rng.uniform(0.2, 0.8), wave2 = rng.uniform(120.0, 350.0), phase2 = rng.uniform(0.0, CV_2PI);
-    std::vector<cv::Point2d> points;
-    const int steps = std::max(4, static_cast<int>((end - start) / 20));
-    for (int i = 0; i <= steps; ++i) {
-        const double s = start + (end - start) * i / steps;
-        const double off = amp1 * std::sin(CV_2PI * s / wave1 + phase1) + amp2 * std::sin(CV_2PI * s / wave2 + phase2) +
-                           rng.gaussian(0.15);
-        points.push_back(a + along * s + across * off);
-    }
-    return points;
-}
-
-void draw_polyline(cv::Mat& page, const std::vector<cv::Point2d>& points, double thickness, const cv::Scalar& colour,
-                   double opacity, bool pencil) {
-    const cv::Rect box = bounds_of(points, thickness + 3);
-    cv::Mat mask(box.size(), CV_8U, cv::Scalar(0));
-    std::vector<cv::Point> fixed_points;
-    for (const auto& p : points) fixed_points.push_back(fixed(p - cv::Point2d(box.x, box.y)));
-    cv::polylines(mask, fixed_points, false, cv::Scalar(255), std::max(1, static_cast<int>(std::lround(thickness))),
-                  cv::LINE_AA, kShift);
-    if (pencil) add_grain(mask, box.tl());
-    apply_ink(page, box, mask, colour, opacity);
-}
-
-void draw_frame(cv::Mat& page, const Corners& c, const FrameStyle& style, cv::RNG& rng) {
-    if (style.hand == Hand::Printed) {
-        draw_strips(page, {c.begin(), c.end()}, true, style);
-        return;
-    }
-    for (int i = 0; i < 4; ++i) {
-        const auto side = hand_side(c[static_cast<std::size_t>(i)], c[static_cast<std::size_t>((i + 1) % 4)], rng);
-        draw_polyline(page, side, style.thickness, style.colour, style.opacity, style.hand == Hand::Pencil);
-    }
-}
-
-// A random walk of pencil inside `area`: a figure, a tree, a cloud.
-std::vector<cv::Point2d> scribble(const cv::Rect2d& area, cv::RNG& rng, int steps, double step) {
-    std::vector<cv::Point2d> points{{rng.uniform(area.x, area.x + area.width), rng.uniform(area.y, area.y + area.height)}};
-    double heading = rng.uniform(0.0, CV_2PI);
-    for (int i = 0; i < steps; ++i) {
-        heading += rng.gaussian(0.5);
-        cv::Point2d next = points.back() + cv::Point2d(std::cos(heading), std::sin(heading)) * step;
-        next.x = std::clamp(next.x, area.x, area.x + area.width);
-        next.y = std::clamp(next.y, area.y, area.y + area.height);
-        points.push_back(next);
-    }
-    return points;
-}
-
-void draw_sketch(cv::Mat& page, const cv::Rect2d& panel, cv::RNG& rng) {
-    const double inset = 0.07 * std::min(panel.width, panel.height);
-    const cv::Rect2d inner(panel.x + inset, panel.y + inset, panel.width - 2 * inset, panel.height - 2 * inset);
-    const cv::Scalar lead(95, 95, 100);
-    const double horizon = inner.y + inner.height * rng.uniform(0.4, 0.75);
-    draw_polyline(page, {{inner.x + rng.uniform(0.0, 0.2) * inner.width, horizon},
-                         {inner.x + rng.uniform(0.8, 1.0) * inner.width, horizon + rng.uniform(-0.05, 0.05) * inner.height}},
-                  2, lead, 0.6, true);
-    const int figures = rng.uniform(2, 5);
-    for (int i = 0; i < figures; ++i) {
-        const int steps = rng.uniform(15, 40);
-        const std::vector<cv::Point2d> figure = scribble(inner, rng, steps, std::max(6.0, inner.width / 40));
-        const int width = rng.uniform(2, 4);
-        draw_polyline(page, figure, width, lead, rng.uniform(0.5, 0.85), true);
-    }
-}
-
-// A pasted picture: soft colour blobs with a hard edge of its own.
-void draw_photo(cv::Mat& page, const cv::Rect2d& r, cv::RNG& rng) {
-    const cv::Rect box(static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width), static_cast<int>(r.height));
-    cv::Mat small(std::max(2, box.height / 40), std::max(2, box.width / 40), CV_8UC3);
-    rng.fill(small, cv::RNG::UNIFORM, 40, 220);
-    cv::Mat picture;
-    cv::resize(small, picture, box.size(), 0, 0, cv::INTER_CUBIC);
-    picture.copyTo(page(box & cv::Rect(0, 0, page.cols, page.rows)));
-}
 
 // Marks that touch or cross frames: the finder must not lose a frame to them.
 void draw_marks(cv::Mat& page, const std::vector<cv::Rect2d>& panels, cv::RNG& rng) {
@@ -247,6 +69,62 @@ void number_panels(Plan& plan, double scale) {
         const cv::Rect2d& p = plan.panels[i];
         plan.labels.push_back({std::to_string(i + 1), {p.x + 4, p.y - 14}, scale});
     }
+}
+
+// Numbers written in the panels' top-left corners, where there is no gutter above.
+void number_inside(Plan& plan, double scale) {
+    for (std::size_t i = 0; i < plan.panels.size(); ++i) {
+        const cv::Rect2d& p = plan.panels[i];
+        plan.labels.push_back({std::to_string(i + 1), {p.x + 18 * scale, p.y + 40 * scale}, scale});
+    }
+}
+
+// cols x rows panels filling `area` without gutters: every inner line is
+// shared by two panels and printed once.
+void shared_grid(Plan& plan, const cv::Rect2d& area, int cols, int rows) {
+    plan.panels = grid(area, cols, rows, 0, 0);
+    for (int r = 0; r <= rows; ++r) {
+        const double y = area.y + area.height * r / rows;
+        plan.strokes.push_back({{area.x, y}, {area.x + area.width, y}, true});
+    }
+    for (int c = 0; c <= cols; ++c) {
+        const double x = area.x + area.width * c / cols;
+        plan.strokes.push_back({{x, area.y}, {x, area.y + area.height}, true});
+    }
+    plan.frames_from_strokes = true;
+}
+
+// Twelve shots as a drawing program lays them out and exports them: frames on
+// whole pixels, a labelled box in each frame's corner, typed notes below.
+void digital_page(Plan& plan, const cv::Rect2d& area, bool landscape, cv::RNG& rng) {
+    static const char* notes[] = {"Action: she looks up", "Action: bus passes", "Action: PAN L to door",
+                                  "Action: hold on the sign", "Dial: Is this the last one?", "Dial: (V.O.) Not yet.",
+                                  "FX: rain, distant traffic", "Cam: slow push in"};
+    plan.white_paper = true;
+    const int cols = landscape ? 4 : 3, rows = 12 / cols;
+    const double gap = std::round(0.02 * area.width), w = std::floor((area.width - (cols - 1) * gap) / cols);
+    const double h = std::round(w * (landscape ? 9.0 / 16 : 3.0 / 4)), step = std::floor(area.height / rows);
+    const double k = w / 850;  // text scale against a portrait page's panel
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            const cv::Rect2d p(std::round(area.x) + c * (w + gap), std::round(area.y) + r * step, w, h);
+            plan.panels.push_back(p);
+            plan.insides.push_back(Inside::Digital);
+            const int shot = r * cols + c + 1;
+            char name[16];
+            std::snprintf(name, sizeof name, "SH %02d", shot);
+            // The label's box shares the frame's top and left lines.
+            const double bw = std::round(150 * k), bh = std::round(52 * k);
+            plan.strokes.push_back({{p.x, p.y + bh}, {p.x + bw, p.y + bh}, false});
+            plan.strokes.push_back({{p.x + bw, p.y}, {p.x + bw, p.y + bh}, false});
+            plan.labels.push_back({name, {p.x + 12 * k, p.y + 38 * k}, 1.05 * k, cv::FONT_HERSHEY_SIMPLEX, {10, 10, 10}, 2});
+            plan.labels.push_back({std::to_string(rng.uniform(1, 9)) + "s", {p.x + w - 60 * k, p.y + h - 18 * k}, 1.1 * k,
+                                   cv::FONT_HERSHEY_SIMPLEX, {10, 10, 10}, 2});
+            const int first_note = rng.uniform(0, 8);
+            for (int line = 0; line < 3; ++line)
+                plan.labels.push_back({notes[(first_note + 3 * line) % 8], {p.x, p.y + h + (42 + 40 * line) * k}, 1.0 * k,
+                                       cv::FONT_HERSHEY_SIMPLEX, {20, 20, 20}, 2});
+        }
 }
 
 Plan plan_layout(const std::string& layout, cv::Size size, cv::RNG& rng) {
@@ -359,6 +237,42 @@ Plan plan_layout(const std::string& layout, cv::Size size, cv::RNG& rng) {
         const double y4 = y3 + h3 + gap, w4a = area.width * 0.6, w4b = area.width - w4a - gap;
         plan.panels.emplace_back(area.x, y4, w4a, std::min(0.22 * H, area.y + area.height - y4));
         plan.panels.emplace_back(area.x + w4a + gap, y4, w4b, 0.14 * H);
+    } else if (layout == "table_sheet" || layout == "table_even" || layout == "table_inset") {
+        plan.labels.clear();
+        const TableFrames frames = layout == "table_even"    ? TableFrames::Even
+                                   : layout == "table_inset" ? TableFrames::Inset
+                                                             : TableFrames::Heavy;
+        plan_table_sheet(plan, {0, 0, W, H}, frames, rng);
+        plan.frames_from_strokes = true;
+    } else if (layout == "table_pair") {
+        // Two printed sheets side by side on a large scanner's glass.
+        plan.labels.clear();
+        // Laid by hand: the second sheet sits a little lower.
+        const double gap = 0.006 * W, edge = 0.008 * H, w = (W - 3 * gap) / 2, lower = rng.uniform(0.002, 0.008) * H;
+        for (int i = 0; i < 2; ++i) {
+            plan.sheets.emplace_back(gap + i * (w + gap), edge + i * lower, w, H - 2 * edge - lower);
+            plan_table_sheet(plan, plan.sheets.back(), TableFrames::Heavy, rng);
+        }
+        plan.frames_from_strokes = true;
+    } else if (layout == "shared3x3" || layout == "shared2x4") {
+        const bool three = layout == "shared3x3";
+        shared_grid(plan, area, three ? 3 : 2, three ? 3 : 4);
+        number_inside(plan, 1.2);
+    } else if (layout == "narrow2x4") {
+        plan.panels = grid(area, 2, 4, 0.003 * W, 0.003 * W);
+        number_inside(plan, 1.2);
+    } else if (layout == "digital12") {
+        digital_page(plan, area, W > H, rng);
+    } else if (layout == "photo_panels") {
+        plan.panels = grid(area, 2, 3, g * 0.04 * W, g * 0.035 * H);
+        number_panels(plan, 1.6);
+        plan.insides = {Inside::PhotoFill, Inside::Screen, Inside::PhotoInset, Inside::Window, Inside::PhotoInset, Inside::Room};
+    } else if (layout == "grid4x5") {
+        plan.panels = grid(area, 4, 5, g * 0.01 * W, g * 0.012 * H);
+        number_inside(plan, 1.0);
+    } else if (layout == "fullpage_room") {
+        plan.panels.push_back(area);
+        plan.insides = {Inside::Room};
     } else {
         throw std::invalid_argument("unknown layout " + layout);
     }
@@ -382,20 +296,68 @@ const std::vector<std::string>& sheet_layouts() {
     static const std::vector<std::string> names{
         "grid3x4", "grid2x3",   "grid2x4",      "cinema3",      "wide16x9",    "header",     "caption_shared",
         "gutter_tight", "fullpage", "small20", "blank", "inset", "marks", "pencil2x3", "ink2x4", "land_grid3x2",
-        "mixed", "thin_grid3x4", "faint_pencil", "thin_glare", "thin_shadow", "no_sheet"};
+        "mixed", "thin_grid3x4", "faint_pencil", "thin_glare", "thin_shadow", "no_sheet",
+        "table_sheet", "table_even", "table_inset", "table_pair", "shared3x3", "shared2x4", "narrow2x4",
+        "digital12", "photo_panels", "grid4x5", "fullpage_room"};
     return names;
+}
+
+void sort_into_rows(std::vector<cv::Rect2d>& panels, std::vector<Inside>& insides) {
+    std::vector<std::size_t> order(panels.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return panels[a].y + panels[a].height / 2 < panels[b].y + panels[b].height / 2;
+    });
+    std::vector<std::vector<std::size_t>> rows;
+    for (const std::size_t i : order) {
+        const auto shares_row = [&](std::size_t j) {
+            const double overlap = std::min(panels[i].br().y, panels[j].br().y) - std::max(panels[i].y, panels[j].y);
+            return overlap > 0.5 * std::min(panels[i].height, panels[j].height);
+        };
+        const auto row = std::find_if(rows.begin(), rows.end(),
+                                      [&](const auto& r) { return std::any_of(r.begin(), r.end(), shares_row); });
+        if (row == rows.end()) rows.push_back({i});
+        else row->push_back(i);
+    }
+    std::vector<cv::Rect2d> sorted_panels;
+    std::vector<Inside> sorted_insides;
+    for (auto& row : rows) {
+        std::stable_sort(row.begin(), row.end(), [&](std::size_t a, std::size_t b) { return panels[a].x < panels[b].x; });
+        for (const std::size_t i : row) {
+            sorted_panels.push_back(panels[i]);
+            if (!insides.empty()) sorted_insides.push_back(insides[i]);
+        }
+    }
+    panels = std::move(sorted_panels);
+    insides = std::move(sorted_insides);
 }
 
 Sheet draw_sheet(const SheetSetup& setup, cv::RNG& rng) {
     const cv::Size size = sheet_size(setup.landscape);
     Sheet sheet;
     const double tint = rng.uniform(-6.0, 4.0);
-    sheet.image = paper(size, cv::Scalar(240 + tint, 244 + tint, 246 + tint));
-    const Plan plan = plan_layout(setup.layout, size, rng);
+    Plan plan = plan_layout(setup.layout, size, rng);
+    sort_into_rows(plan.panels, plan.insides);
+    const cv::Scalar paper_colour = plan.white_paper ? cv::Scalar::all(255) : cv::Scalar(240 + tint, 244 + tint, 246 + tint);
+    if (plan.sheets.empty()) {
+        sheet.image = paper(size, paper_colour);
+    } else {
+        // The scanner's lid shows around and between the sheets; each sheet's edge casts a thin shadow.
+        sheet.image = paper(size, cv::Scalar(226, 228, 228));
+        for (const auto& s : plan.sheets) {
+            sheet.image(cv::Rect(s)).setTo(paper_colour);
+            const Corners edge = corners_of(s);
+            draw_strips(sheet.image, {edge.begin(), edge.end()}, true,
+                        {cv::Scalar(150, 150, 150), 3, 0.6, Hand::Printed});
+        }
+    }
 
-    for (const auto& r : plan.photos) draw_photo(sheet.image, r, rng);
-    if (plan.sketches)
+    for (const auto& r : plan.photos) draw_blob_photo(sheet.image, r, rng);
+    if (!plan.insides.empty()) {
+        for (std::size_t i = 0; i < plan.panels.size(); ++i) draw_inside(sheet.image, plan.panels[i], plan.insides[i], rng);
+    } else if (plan.sketches) {
         for (const auto& p : plan.panels) draw_sketch(sheet.image, p, rng);
+    }
     const FrameStyle rule_style{cv::Scalar(150, 150, 150), 1.5, 1, Hand::Printed};
     for (const auto& rule : plan.rules) {
         if (setup.frame.hand == Hand::Printed) {
@@ -405,14 +367,19 @@ Sheet draw_sheet(const SheetSetup& setup, cv::RNG& rng) {
                           setup.frame.hand == Hand::Pencil);
         }
     }
+    // Printed table rules first, the frames' heavier lines over them.
+    const FrameStyle table_rule{cv::Scalar(60, 60, 60), 2.2, 1, Hand::Printed};
+    for (const bool frame : {false, true})
+        for (const Stroke& s : plan.strokes)
+            if (s.frame == frame) draw_line(sheet.image, s.a, s.b, frame ? setup.frame : table_rule, rng);
     for (const auto& box : plan.boxes) draw_frame(sheet.image, corners_of(box), setup.frame, rng);
     for (const auto& p : plan.panels) {
         sheet.panels.push_back(corners_of(p));
-        draw_frame(sheet.image, sheet.panels.back(), setup.frame, rng);
+        if (!plan.frames_from_strokes) draw_frame(sheet.image, sheet.panels.back(), setup.frame, rng);
     }
     for (const auto& label : plan.labels)
-        cv::putText(sheet.image, label.text, cv::Point(label.at), cv::FONT_HERSHEY_SIMPLEX, label.scale, cv::Scalar(45, 45, 45),
-                    std::max(2, static_cast<int>(label.scale * 1.5)), cv::LINE_AA);
+        cv::putText(sheet.image, label.text, cv::Point(label.at), label.font, label.scale, label.colour,
+                    label.weight ? label.weight : std::max(2, static_cast<int>(label.scale * 1.5)), cv::LINE_AA);
     if (plan.marks) draw_marks(sheet.image, plan.panels, rng);
     return sheet;
 }

@@ -8,18 +8,10 @@
 
 #include <opencv2/core.hpp>
 
+#include "page_ink.h"
 #include "panel_truth.h"
 
 namespace pageset {
-
-enum class Hand { Printed, Pencil, Ink };
-
-struct FrameStyle {
-    cv::Scalar colour{25, 25, 25};  // BGR
-    double thickness = 3;           // pixels on the sheet
-    double opacity = 1;
-    Hand hand = Hand::Printed;
-};
 
 struct SheetSetup {
     std::string layout;  // one of sheet_layouts()

@@ -161,7 +161,7 @@ void write_truth(const std::string& path, const std::vector<TruthPage>& pages) {
     for (std::size_t p = 0; p < pages.size(); ++p) {
         const TruthPage& page = pages[p];
         out << "{\"file\":" << quoted(page.file) << ",\"kind\":" << quoted(page.kind)
-            << ",\"layout\":" << quoted(page.layout) << ",\"frame\":" << quoted(page.frame)
+            << ",\"layout\":" << quoted(page.layout) << ",\"family\":" << quoted(page.family) << ",\"frame\":" << quoted(page.frame)
             << ",\"hard\":" << (page.hard ? "true" : "false") << ",\"width\":" << page.size.width
             << ",\"height\":" << page.size.height << ",\"panels\":[";
         for (std::size_t i = 0; i < page.panels.size(); ++i) {
@@ -180,6 +180,35 @@ void write_truth(const std::string& path, const std::vector<TruthPage>& pages) {
     if (!file) throw std::runtime_error("cannot write " + path);
 }
 
+void write_file_keyed_truth(const std::string& truth_path, const std::string& meta_path,
+                            const std::vector<TruthPage>& pages) {
+    std::ostringstream truth, meta;
+    truth << "{\n";
+    meta << "{\n";
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        const TruthPage& page = pages[p];
+        const char* end = p + 1 < pages.size() ? ",\n" : "\n";
+        truth << quoted(page.file) << ":{\"size\":[" << page.size.width << "," << page.size.height << "],\"panels\":[";
+        for (std::size_t i = 0; i < page.panels.size(); ++i) {
+            truth << (i ? "," : "") << "[";
+            for (std::size_t k = 0; k < 4; ++k)
+                truth << (k ? "," : "") << "[" << number(page.panels[i][k].x) << "," << number(page.panels[i][k].y) << "]";
+            truth << "]";
+        }
+        truth << "]}" << end;
+        meta << quoted(page.file) << ":{\"capture\":" << quoted(page.kind) << ",\"kind\":" << quoted(page.layout)
+             << ",\"panels\":" << page.panels.size() << ",\"tags\":[" << quoted(page.family)
+             << (page.hard ? ",\"hard\"" : "") << "]}" << end;
+    }
+    truth << "}\n";
+    meta << "}\n";
+    for (const auto& [path, text] : {std::pair{truth_path, truth.str()}, std::pair{meta_path, meta.str()}}) {
+        std::ofstream file(path);
+        file << text;
+        if (!file) throw std::runtime_error("cannot write " + path);
+    }
+}
+
 std::vector<TruthPage> read_truth(const std::string& path) {
     std::ifstream file(path);
     if (!file) throw std::runtime_error("cannot read " + path);
@@ -192,6 +221,7 @@ std::vector<TruthPage> read_truth(const std::string& path) {
         page.file = entry.at("file").text;
         page.kind = entry.at("kind").text;
         page.layout = entry.at("layout").text;
+        if (const Json* family = entry.find("family")) page.family = family->text;
         if (const Json* frame = entry.find("frame")) page.frame = frame->text;
         if (const Json* hard = entry.find("hard")) page.hard = hard->number != 0;
         if (const Json* w = entry.find("width")) page.size.width = static_cast<int>(as_number(*w));

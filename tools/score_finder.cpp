@@ -138,11 +138,11 @@ std::string finder_columns(const Tally& t) {
 }
 
 void print_table(const std::string& title, const std::vector<std::pair<std::string, std::pair<Tally, Tally>>>& rows) {
-    std::printf("\n%-16s %5s %6s | %-38s | %-38s\n", title.c_str(), "", "", "finder", "baseline (contours + polygons)");
-    std::printf("%-16s %5s %6s | %6s %6s %7s %7s %7s | %6s %6s %7s %7s %7s\n", "", "pages", "panels", "recall", "prec",
+    std::printf("\n%-24s %5s %6s | %-38s | %-38s\n", title.c_str(), "", "", "finder", "baseline (contours + polygons)");
+    std::printf("%-24s %5s %6s | %6s %6s %7s %7s %7s | %6s %6s %7s %7s %7s\n", "", "pages", "panels", "recall", "prec",
                 "p95 %", "order", "ms", "recall", "prec", "p95 %", "order", "ms");
     for (const auto& [name, pair] : rows)
-        std::printf("%-16s %5d %6zu | %s | %s\n", name.c_str(), pair.first.pages, pair.first.truths,
+        std::printf("%-24s %5d %6zu | %s | %s\n", name.c_str(), pair.first.pages, pair.first.truths,
                     finder_columns(pair.first).c_str(), finder_columns(pair.second).c_str());
 }
 
@@ -223,7 +223,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    std::map<std::string, std::pair<Tally, Tally>> by_kind, by_layout;
+    std::map<std::string, std::pair<Tally, Tally>> by_kind, by_family, by_layout;
     std::pair<Tally, Tally> hard, hand, total;
     const auto add = [](std::pair<Tally, Tally>& slot, const PageResult& f, const PageResult& b) {
         slot.first.add(f);
@@ -242,6 +242,7 @@ int main(int argc, char** argv) {
         const PageResult f = run(quadlift::find_panels, page, expected);
         const PageResult b = run(pageset::baseline_find_panels, page, expected);
         add(by_kind[truth.kind], f, b);
+        add(by_family[truth.family.empty() ? "-" : truth.family], f, b);
         add(by_layout[truth.layout], f, b);
         if (truth.hard) add(hard, f, b);
         if (hand_drawn(truth)) add(hand, f, b);
@@ -262,6 +263,7 @@ int main(int argc, char** argv) {
                 "%% of the panel's diagonal. order: pages in reading order / pages with every panel found.\n",
                 kMatchIou);
     print_table("by kind", rows);
+    print_table("by layout kind", {by_family.begin(), by_family.end()});
     print_table("by layout", {by_layout.begin(), by_layout.end()});
     return 0;
 }
