@@ -54,13 +54,14 @@ std::optional<Crossing> stroke_offset(const cv::Mat& page, cv::Point2f p, cv::Po
     // The first local peak of darkness that stands out, from the inside.
     int best = -1;
     for (int i = 0; i < int(dark.size()) && best < 0; ++i) {
-        if (dark[i] < 0.5f * strongest) continue;
+        if (dark[i] < 0.75f * strongest) continue;
         const bool peak = (i == 0 || dark[i] >= dark[i - 1]) &&
                           (i + 1 == int(dark.size()) || dark[i] >= dark[i + 1]);
         if (peak) best = i;
     }
     if (best < 0) return std::nullopt;
-    const float cut = 0.5f * dark[best];
+    // High enough that tone or a photograph against the stroke is not counted in.
+    const float cut = 0.7f * dark[best];
     int lo = best, hi = best;
     while (lo > 0 && dark[lo - 1] > cut) --lo;
     while (hi + 1 < int(dark.size()) && dark[hi + 1] > cut) ++hi;

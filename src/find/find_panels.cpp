@@ -55,6 +55,18 @@ UprightPage upright_page(const ReducedPage& reduced) {
     return up;
 }
 
+// The quad moved inwards by `by` pixels along each side.
+Quad shrunk(const Quad& q, double by) {
+    const cv::Point2f c = centre(q);
+    Quad out;
+    for (int i = 0; i < 4; ++i) {
+        const cv::Point2f d = c - q[i];
+        const double len = cv::norm(d);
+        out[i] = q[i] + d * float(len > 0 ? by * 1.41 / len : 0);
+    }
+    return out;
+}
+
 // Outlines with a straight stroke along nearly all of each side, on paper.
 std::vector<Candidate> traced_outlines(const UprightPage& up, const std::vector<Quad>& outlines) {
     auto on_sheet = [&](const Quad& q) {
@@ -68,7 +80,11 @@ std::vector<Candidate> traced_outlines(const UprightPage& up, const std::vector<
         const double weakest = *std::min_element(t->support.begin(), t->support.end());
         if (weakest < 0.7 || t->outside_light < 0.75) continue;
         if (!is_convex(t->centre_line)) continue;
-        Candidate c{t->centre_line, outline, weakest, t->thickness, t->weight};
+        // The frame's inner edge from the sides fitted along their whole
+        // length: a label box or a drawing in a corner bends the outline of
+        // the paper there, not the frame.
+        Candidate c{t->centre_line, shrunk(t->centre_line, t->thickness / 2 + 0.5), weakest,
+                    t->thickness, t->weight};
         const Division d = divided_cleanly(up.lines, up.strokes, c.quad, 0.6 * c.weight(), c.thickness);
         c.divided = d.divided;
         c.captioned = d.strip;
@@ -76,18 +92,6 @@ std::vector<Candidate> traced_outlines(const UprightPage& up, const std::vector<
         traced.push_back(c);
     }
     return traced;
-}
-
-// The quad moved inwards by `by` pixels along each side.
-Quad shrunk(const Quad& q, double by) {
-    const cv::Point2f c = centre(q);
-    Quad out;
-    for (int i = 0; i < 4; ++i) {
-        const cv::Point2f d = c - q[i];
-        const double len = cv::norm(d);
-        out[i] = q[i] + d * float(len > 0 ? by * 1.41 / len : 0);
-    }
-    return out;
 }
 
 // What the page's frames weigh: the heavier outlines' lightest sides.

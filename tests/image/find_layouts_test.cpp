@@ -106,8 +106,7 @@ TEST_P(FindLayouts, TruthLiesOnTheFrames) {
     EXPECT_GE(on_ink, samples * 9 / 10) << on_ink << " of " << samples << " points of the true sides on a frame";
 }
 
-// Enabled once the finder finds frames from their strokes.
-TEST_P(FindLayouts, DISABLED_EveryPanelAndNothingElse) {
+TEST_P(FindLayouts, EveryPanelAndNothingElse) {
     const LayoutPage& page = page_for(GetParam());
     expect_every_panel_and_nothing_else(find_panels(page.image), page.panels);
 }
