@@ -125,6 +125,7 @@ std::vector<Candidate> candidate_outlines(const UprightPage& up, double min_side
         if (weakest < 0.9) continue;
         const Quad outer = shrunk(inner, -6);
         Candidate c{shrunk(outer, 1.5), shrunk(outer, 3), weakest, 3, t->weight};
+        c.filled = true;
         if (up.sheet.empty() || cv::pointPolygonTest(up.sheet, centre(c.quad), false) >= 0)
             found.push_back(c);
     }
@@ -138,10 +139,23 @@ std::vector<Quad> refined_frames(const cv::Mat& page, const std::vector<Candidat
     std::vector<Quad> frames(chosen.size());
     cv::parallel_for_(cv::Range(0, int(chosen.size())), [&](const cv::Range& range) {
         for (int i = range.start; i < range.end; ++i) {
+            const Candidate& c = chosen[i];
+            if (c.filled) {
+                // Met from the paper around it: the frame is the first stroke
+                // outside the picture. Corners running the other way round
+                // turn the search outside in.
+                const Quad edge = shrunk(c.quad, -(c.thickness / 2 + 1));
+                Quad outside_in;
+                for (int k = 0; k < 4; ++k) outside_in[k] = apply(turn.back, edge[(4 - k) % 4]);
+                const RefinedQuad r = refine_corners(page, to_page(outside_in, s), 1.5 * s + 1,
+                                                     (c.thickness + 1.5) * s + 2);
+                frames[i] = sort_corners(r.quad);
+                continue;
+            }
             Quad inner;
-            for (int c = 0; c < 4; ++c) inner[c] = apply(turn.back, chosen[i].inner[c]);
+            for (int k = 0; k < 4; ++k) inner[k] = apply(turn.back, c.inner[k]);
             const RefinedQuad r = refine_corners(page, to_page(sort_corners(inner), s), 1.5 * s + 1,
-                                                 (chosen[i].thickness + 1.5) * s + 2);
+                                                 (c.thickness + 1.5) * s + 2);
             frames[i] = r.quad;
         }
     });

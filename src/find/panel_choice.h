@@ -19,6 +19,7 @@ struct Candidate {
     bool divided = false;               // a heavy straight line runs clean across it
     bool captioned = false;             // ... cutting off a strip
     bool divided_through = false;       // ... running on beyond it
+    bool filled = false;                // a photograph or tone fills it to the frame
     double weight() const;              // the lightest side's
 };
 
