@@ -55,14 +55,22 @@ UprightPage upright_page(const ReducedPage& reduced) {
     return up;
 }
 
-// The quad moved inwards by `by` pixels along each side.
+// The quad with each side moved inwards by `by` pixels (outwards when
+// negative); corners clockwise.
 Quad shrunk(const Quad& q, double by) {
-    const cv::Point2f c = centre(q);
+    std::array<Line, 4> sides;
+    for (int i = 0; i < 4; ++i) {
+        const cv::Point2f d = q[(i + 1) % 4] - q[i];
+        const double len = cv::norm(d);
+        if (len < 1e-6) return q;
+        const cv::Point2f along = d * float(1 / len), inward(-along.y, along.x);
+        sides[i] = {q[i] + inward * float(by), along};
+    }
     Quad out;
     for (int i = 0; i < 4; ++i) {
-        const cv::Point2f d = c - q[i];
-        const double len = cv::norm(d);
-        out[i] = q[i] + d * float(len > 0 ? by * 1.41 / len : 0);
+        auto p = crossing(sides[(i + 3) % 4], sides[i]);
+        if (!p) return q;
+        out[i] = *p;
     }
     return out;
 }
@@ -83,7 +91,8 @@ std::vector<Candidate> traced_outlines(const UprightPage& up, const std::vector<
         // The frame's inner edge from the sides fitted along their whole
         // length: a label box or a drawing in a corner bends the outline of
         // the paper there, not the frame.
-        Candidate c{t->centre_line, shrunk(t->centre_line, t->thickness / 2 + 0.5), weakest,
+        // Refining looks from a little inside that edge, on paper.
+        Candidate c{t->centre_line, shrunk(t->centre_line, t->thickness / 2 + 2.5), weakest,
                     t->thickness, t->weight};
         const Division d = divided_cleanly(up.lines, up.strokes, c.quad, 0.6 * c.weight(), c.thickness);
         c.divided = d.divided;
@@ -126,7 +135,11 @@ std::vector<Candidate> candidate_outlines(const UprightPage& up, double min_side
         const Quad outer = shrunk(inner, -6);
         Candidate c{shrunk(outer, 1.5), shrunk(outer, 3), weakest, 3, t->weight};
         c.filled = true;
-        if (up.sheet.empty() || cv::pointPolygonTest(up.sheet, centre(c.quad), false) >= 0)
+        // Only where no paper region gave the frame already: followed from
+        // its paper side, a frame is measured better.
+        bool known = false;
+        for (const auto& f : found) known = known || quad_iou(f.quad, c.quad) > 0.85;
+        if (!known && (up.sheet.empty() || cv::pointPolygonTest(up.sheet, centre(c.quad), false) >= 0))
             found.push_back(c);
     }
     return found;
@@ -148,14 +161,14 @@ std::vector<Quad> refined_frames(const cv::Mat& page, const std::vector<Candidat
                 Quad outside_in;
                 for (int k = 0; k < 4; ++k) outside_in[k] = apply(turn.back, edge[(4 - k) % 4]);
                 const RefinedQuad r = refine_corners(page, to_page(outside_in, s), 1.5 * s + 1,
-                                                     (c.thickness + 1.5) * s + 2);
+                                                     (c.thickness + 8) * s + 2);
                 frames[i] = sort_corners(r.quad);
                 continue;
             }
             Quad inner;
             for (int k = 0; k < 4; ++k) inner[k] = apply(turn.back, c.inner[k]);
             const RefinedQuad r = refine_corners(page, to_page(sort_corners(inner), s), 1.5 * s + 1,
-                                                 (c.thickness + 1.5) * s + 2);
+                                                 (c.thickness + 4) * s + 2);
             frames[i] = r.quad;
         }
     });

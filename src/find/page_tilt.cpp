@@ -48,6 +48,10 @@ double page_tilt(const cv::Mat& strokes, const cv::Mat& mask) {
         const double score = sharpness(points, a * degree, strokes.size());
         if (score > best_score) best_score = score, best = a;
     }
+    // Thick strokes pile up about as well a few tenths of a degree either
+    // side of their true direction: a sheet lying square stays square unless
+    // turning it lines its strokes up clearly better.
+    if (sharpness(points, 0, strokes.size()) >= 0.995 * best_score) return 0;
     return best * degree;
 }
 

@@ -32,25 +32,30 @@ Pieces pieces_along(const cv::Mat& strokes, const cv::Mat& ink, int threshold, c
     cv::Mat darkest, mean;
     cv::dilate(ink, darkest, thick);
     cv::blur(darkest, mean, run);
+    // One pass, row by row, with the runs `d` pixels to either side.
     const int d = 3;
-    cv::Mat beside = cv::Mat::zeros(mean.size(), CV_8UC1);
-    if (across) {
-        const int h = mean.rows;
-        cv::Mat side = beside.rowRange(d, h - d);
-        cv::max(mean.rowRange(0, h - 2 * d), mean.rowRange(2 * d, h), side);
-    } else {
-        const int w = mean.cols;
-        cv::Mat side = beside.colRange(d, w - d);
-        cv::max(mean.colRange(0, w - 2 * d), mean.colRange(2 * d, w), side);
+    const int level = threshold * 2 / 5;
+    for (int y = 0; y < ink.rows; ++y) {
+        const uchar* m = mean.ptr<uchar>(y);
+        const uchar* v = ink.ptr<uchar>(y);
+        uchar* out = lines.ptr<uchar>(y);
+        const uchar* before = across && y >= d ? mean.ptr<uchar>(y - d) : nullptr;
+        const uchar* after = across && y + d < ink.rows ? mean.ptr<uchar>(y + d) : nullptr;
+        for (int x = 0; x < ink.cols; ++x) {
+            int beside = 0;
+            if (across) {
+                beside = std::max(before ? before[x] : 0, after ? after[x] : 0);
+            } else {
+                beside = std::max(x >= d ? m[x - d] : 0, x + d < ink.cols ? m[x + d] : 0);
+            }
+            // The run is dark all along, not dark where it crosses another
+            // stroke.
+            if (m[x] - beside >= level && v[x] >= level && 2 * m[x] >= v[x]) out[x] = 255;
+        }
     }
-    cv::Mat ridge;
-    cv::subtract(mean, beside, ridge);
-    // The run is dark all along, not dark where it crosses another stroke.
-    const cv::Mat even = mean * 2 >= ink;
-    lines |= (ridge >= threshold * 2 / 5) & (ink >= threshold * 2 / 5) & even;
     Pieces p;
     cv::Mat stats, centroids;
-    const int n = cv::connectedComponentsWithStats(lines, p.labels, stats, centroids, 8, CV_32S);
+    const int n = cv::connectedComponentsWithStats(lines, p.labels, stats, centroids, 8, CV_32S, cv::CCL_GRANA);
     // Ink, and the sums for a least-squares line along the run: u runs
     // along the stroke, v across it.
     std::vector<double> mass(n, 0), su(n, 0), sv(n, 0), suu(n, 0), suv(n, 0), count(n, 0);
@@ -71,7 +76,7 @@ Pieces pieces_along(const cv::Mat& strokes, const cv::Mat& ink, int threshold, c
     p.length.assign(n, 0);
     const int min_length = std::max(run.width, run.height);
     // Tone, a filled shape or a photograph is no line, however long.
-    const double max_thickness = std::max(8, std::max(ink.cols, ink.rows) / 150);
+    const double max_thickness = std::max(14, std::max(ink.cols, ink.rows) / 100);
     for (int i = 1; i < n; ++i) {
         const double length = across ? stats.at<int>(i, cv::CC_STAT_WIDTH)
                                      : stats.at<int>(i, cv::CC_STAT_HEIGHT);
