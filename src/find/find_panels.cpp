@@ -119,8 +119,12 @@ std::vector<Candidate> candidate_outlines(const UprightPage& up, double min_side
     // horizon, a perspective line) encloses its paper whole.
     const double heavy = 0.6 * frame_weight(found);
     if (heavy > 0) {
-        auto whole = traced_outlines(up, enclosed_quads(strokes_at_least(up.lines, heavy), bridges, min_side));
-        found.insert(found.end(), whole.begin(), whole.end());
+        const cv::Mat heavier = strokes_at_least(up.lines, heavy);
+        // Nothing to gain where every line is about as heavy.
+        if (cv::countNonZero(heavier) < 0.97 * cv::countNonZero(up.map.strokes)) {
+            auto whole = traced_outlines(up, enclosed_quads(heavier, bridges, min_side));
+            found.insert(found.end(), whole.begin(), whole.end());
+        }
     }
     // Frames filled edge to edge, followed from inside their edge.
     std::vector<Quad> filled;
