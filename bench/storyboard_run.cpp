@@ -118,6 +118,12 @@ int main(int argc, char** argv) {
     line("corner click, nothing found meanwhile", after_finding.median, spread_text(after_finding));
 
     std::vector<double> steps;
+    // Shortcuts work in the active window; the width dialog may have left none active.
+    t.root->activateWindow();
+    if (!QTest::qWaitForWindowActive(t.root.get())) {
+        std::printf("the window did not become active\n");
+        return 1;
+    }
     for (int i = 1; i < page_count; ++i) {
         // The user checks the page a while: the next one is ready by then.
         wait_until([&] { return model.prepared() == i && model.prepared_ready(); });
@@ -125,6 +131,10 @@ int main(int argc, char** argv) {
         QTest::keyClick(t.root.get(), Qt::Key_PageDown);
         QApplication::processEvents();
         steps.push_back(ms_since(start));
+        if (model.shown() != i) {
+            std::printf("Page Down did not show page %d\n", i + 1);
+            return 1;
+        }
     }
     const Spread stepping = spread_of(steps);
     line("Page Down, next page prepared", stepping.median, spread_text(stepping));

@@ -41,9 +41,9 @@ int main(int argc, char** argv) {
     answer_width_dialog({QStringLiteral("3600")});
     t.app->load_image();
     const Storyboard& model = t.app->storyboard().model();
-    QTest::qWaitFor([&] { return model.finding_page() >= 3; }, 60000);
+    if (!QTest::qWaitFor([&] { return model.finding_page() >= 3; }, 60000)) return 1;
     save(t.root.get(), out.filePath("storyboard_finding.png"));
-    QTest::qWaitFor([&] { return model.finding_page() < 0; }, 120000);
+    if (!QTest::qWaitFor([&] { return model.finding_page() < 0; }, 120000)) return 1;
 
     // Page 2 being checked: one corner moved, the next page shown after Finish Selection.
     t.app->finish_selection();

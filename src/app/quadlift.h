@@ -168,6 +168,8 @@ public:
     void set_status(const QString& text) { status_var = text; }
     // Lets go of the shown page and its reduced pictures, before the page is replaced.
     void release_canvases();
+    // Reduced pictures of the page about to be shown, made ahead of need.
+    void adopt_reduced_pictures(PagePyramid reduced) { view_.adopt(std::move(reduced)); }
     Dialogs& dialogs() { return *dialogs_; }
 
     // Milliseconds of the two pauses while entering selection mode.

@@ -14,7 +14,7 @@ namespace quadlift {
 
 namespace {
 
-constexpr int strip_width = 230;
+constexpr int strip_width = 260;
 const QSize picture_size(64, 90);
 
 }  // namespace

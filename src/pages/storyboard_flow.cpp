@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QShortcut>
+#include <QThreadPool>
 #include <QUndoStack>
 
 #include "app/busy_cursor.h"
@@ -135,10 +136,14 @@ bool StoryboardFlow::take_page(int index) {
         return false;
     }
     store_marks();
+    // Giving the last page's memory back takes tens of milliseconds: a worker does it.
+    std::vector<cv::Mat> last_page{app_.original_image, app_.adjusted_image, app_.selection_image};
     app_.release_canvases();
     app_.selection_image.release();
     app_.original_image = std::move(working.original);
     app_.adjusted_image = std::move(working.adjusted);
+    if (working.reduced.holds(app_.adjusted_image)) app_.adopt_reduced_pictures(std::move(working.reduced));
+    QThreadPool::globalInstance()->start([last_page = std::move(last_page)]() mutable { last_page.clear(); });
     app_.processed_panels.clear();
     app_.preview_frame->hide();
     app_.image_path = page.path;

@@ -15,7 +15,7 @@ void PagePreparer::prepare(int index, const QString& path, std::int64_t width,
                            const std::optional<ColourSettings>& colours) {
     drop();
     index_ = index;
-    future_ = QtConcurrent::run(&pool_, make_working_page, path, width, colours);
+    future_ = QtConcurrent::run(&pool_, make_shown_page, path, width, colours);
 }
 
 std::optional<WorkingPage> PagePreparer::take(int index) {

@@ -27,3 +27,16 @@ WorkingPage make_working_page(const QString& path, std::int64_t width, const std
 }
 
 }  // namespace quadlift
+
+namespace quadlift {
+
+WorkingPage make_shown_page(const QString& path, std::int64_t width, const std::optional<ColourSettings>& colours) {
+    WorkingPage page = make_working_page(path, width, colours);
+    if (!page.adjusted.empty()) {
+        page.reduced.set(page.adjusted);
+        page.reduced.level_for(1.0 / 32, nullptr);
+    }
+    return page;
+}
+
+}  // namespace quadlift
