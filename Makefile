@@ -67,6 +67,7 @@ bench: build
 	QT_QPA_PLATFORM=offscreen /usr/bin/time -v ./$(BUILD_DIR)/bench/working_run 2>&1 | \
 		grep -v -e propagateSizeHints -e '^	[^M]'
 	./$(BUILD_DIR)/bench/batch_bench
+	QT_QPA_PLATFORM=offscreen ./$(BUILD_DIR)/bench/storyboard_run 2>/dev/null
 
 # The panel finder scored on the generated page set, beside the baseline. The
 # pages are written again only when the generator has been rebuilt.

@@ -127,6 +127,7 @@ void AdjustWindow::apply_adjustments() {
     app_.adjusted_image = std::move(adjusted);
     app_.display_image(app_.adjusted_image);
     app_.set_status(QStringLiteral("Image adjusted. Proceed to detect panels."));
+    app_.colours_applied(settings());
     close();
 }
 

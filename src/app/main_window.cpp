@@ -138,7 +138,12 @@ void Quadlift::create_ui() {
     auto* inside = new QVBoxLayout(display_frame);
     // The frame's layout already works inside its border: the label fills the contents rect.
     inside->setContentsMargins(0, 0, 0, 0);
-    view_margins->addWidget(display_frame);
+    // A storyboard's page list goes at the left of the view, in this row.
+    auto* view_row = new QHBoxLayout;
+    view_row->setObjectName(QStringLiteral("view_row"));
+    view_row->setSpacing(10);
+    view_row->addWidget(display_frame, 1);
+    view_margins->addLayout(view_row);
     column->addWidget(view_area, 1);
     create_image_label(true);
 

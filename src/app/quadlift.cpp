@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QWidget>
 
+#include "pages/storyboard_flow.h"
 #include "selection/corner_drag.h"
 
 namespace quadlift {
@@ -19,8 +20,24 @@ Quadlift::Quadlift(QWidget* root_window, std::shared_ptr<Dialogs> dialogs)
     root->resize(1200, 800);
     create_ui();
     add_history_shortcuts();
+    story_ = std::make_unique<StoryboardFlow>(*this);
 }
 
 Quadlift::~Quadlift() = default;
+
+int Quadlift::storyboard_pages() const { return story_->active() ? story_->model().size() : 0; }
+
+void Quadlift::use_history(QUndoStack* history) {
+    if (history) {
+        mark_history = history;
+        return;
+    }
+    own_history_.clear();
+    mark_history = &own_history_;
+}
+
+void Quadlift::colours_applied(const ColourSettings& settings) {
+    if (story_->active()) story_->colours_applied(settings);
+}
 
 }  // namespace quadlift

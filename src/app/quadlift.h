@@ -33,6 +33,8 @@ namespace quadlift {
 
 class CornerDrag;
 class ImageLabel;
+class StoryboardFlow;
+struct ColourSettings;
 struct ExportChoice;
 
 // The application: every field of state, the main window with its widgets,
@@ -58,7 +60,8 @@ public:
     std::vector<cv::Point> current_points;
     // Every change to `panels` and `current_points`, for undo and redo;
     // emptied on entering selection mode and when a page is loaded or cleared.
-    QUndoStack mark_history;
+    // In a storyboard, the shown page's own history.
+    QUndoStack* mark_history = &own_history_;
     cv::Mat selection_image;
     std::int64_t default_upscale_width = 7000;
     std::int64_t upscale_width = 7000;
@@ -145,10 +148,28 @@ public:
     void update_panel_previews();
     ExportChoice show_export_dialog();
     void convert_and_export_panels();
+    // `processed_panels` from `panels`, thumbnails shown; false (and the
+    // reason on the status line) when a panel cannot be converted.
+    bool convert_panels();
+    // Writes `processed_panels` as the dialog's answer says.
+    void write_processed_panels(const ExportChoice& answer);
+
+    // Storyboards: several pages open, one shown.
+    StoryboardFlow& storyboard() { return *story_; }
+    // The number of pages open as a storyboard; 0 in the page-at-a-time flow.
+    int storyboard_pages() const;
+    // Selection mode on the shown page with the marks it has, its history kept.
+    void mark_shown_page();
+    // The colour adjustment just applied to the shown page.
+    void colours_applied(const ColourSettings& settings);
+    // The shown page's history of mark changes: the window's own, or a storyboard page's.
+    void use_history(QUndoStack* history);
 
     void set_status(const QString& text) { status_var = text; }
     // Lets go of the shown page and its reduced pictures, before the page is replaced.
     void release_canvases();
+    // Reduced pictures of the page about to be shown, made ahead of need.
+    void adopt_reduced_pictures(PagePyramid reduced) { view_.adopt(std::move(reduced)); }
     Dialogs& dialogs() { return *dialogs_; }
 
     // Milliseconds of the two pauses while entering selection mode.
@@ -173,6 +194,7 @@ private:
     void rescale_and_take_page(const cv::Mat& decoded, const QString& path);
 
     std::shared_ptr<Dialogs> dialogs_;
+    QUndoStack own_history_;
     // The page shown, its marks, zoom and pan, and its reduced pictures.
     PageView view_;
     // selection_image shares the page's pixels; its outlines are drawn by the
@@ -180,6 +202,8 @@ private:
     std::optional<PanelLook> selection_look_;
     QPoint last_pointer_;
     std::unique_ptr<CornerDrag> corner_drag_;
+    // Last: its page list and histories go before the widgets and fields they use.
+    std::unique_ptr<StoryboardFlow> story_;
 };
 
 // Prints one diagnostic line on standard output.

@@ -8,9 +8,9 @@
 
 #include <QDir>
 
-#include "cli/page_panels.h"
+#include "export/page_panels.h"
 #include "cli/progress_line.h"
-#include "cli/read_page.h"
+#include "intake/read_page.h"
 #include "export/numbering.h"
 #include "export/panel_files.h"
 #include "export/review_sheet.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "cli/json_output.h"
-#include "cli/read_page.h"
+#include "intake/read_page.h"
 #include "find/find_panels.h"
 
 namespace quadlift {

@@ -83,6 +83,13 @@ ParsedCommand parse_export(const QCommandLineParser& parser, const Options& o) {
 
 }  // namespace
 
+std::optional<QStringList> pages_for_window(const QStringList& arguments) {
+    if (arguments.isEmpty()) return std::nullopt;
+    for (const QString& argument : arguments)
+        if (argument.startsWith(QLatin1Char('-'))) return std::nullopt;
+    return arguments;
+}
+
 ParsedCommand parse_command_line(const QStringList& arguments) {
     const Options o;
     QCommandLineParser parser;
@@ -108,6 +115,8 @@ ParsedCommand parse_command_line(const QStringList& arguments) {
 QString usage_text() {
     return QStringLiteral(
         "Usage: quadlift                 start the window\n"
+        "       quadlift PAGE...         start the window with these pages open as a\n"
+        "                                storyboard (a folder gives its pictures)\n"
         "       quadlift --find-panels PAGE...\n"
         "       quadlift --export-panels --out DIR [--mode MODE] [--base NAME]\n"
         "                [--start N | --continue] [--width W] [--review REVIEW_DIR] PAGE...\n"

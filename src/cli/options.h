@@ -38,6 +38,10 @@ struct UsageError {
 
 using ParsedCommand = std::variant<FindRequest, ExportRequest, HelpRequest, UsageError>;
 
+// The pages to open in the window when the arguments are pages alone
+// (`quadlift PAGE...`); nothing when they name a command or an option.
+std::optional<QStringList> pages_for_window(const QStringList& arguments);
+
 // Reads the arguments that follow the program name.
 ParsedCommand parse_command_line(const QStringList& arguments);
 

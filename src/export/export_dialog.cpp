@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -16,6 +17,7 @@
 #include "app/look.h"
 #include "app/quadlift.h"
 #include "intake/page_file.h"
+#include "pages/storyboard_flow.h"
 
 namespace quadlift {
 
@@ -52,7 +54,9 @@ QHBoxLayout* add_row(QVBoxLayout* column, int space_below = 15) {
 
 ExportDialog::ExportDialog(Quadlift& app) : QDialog(app.root), app_(app) {
     setWindowTitle(QStringLiteral("Export Panels"));
-    setFixedSize(500, 400);
+    const int pages = app.storyboard_pages();
+    const bool choose_pages = pages >= 2;
+    setFixedSize(500, choose_pages ? 440 : 400);
     setModal(true);
     const QString& brown = app.BROWN;
     const QString& light = app.LIGHT_BROWN;
@@ -130,20 +134,41 @@ ExportDialog::ExportDialog(Quadlift& app) : QDialog(app.root), app_(app) {
     numbering_row->addWidget(carry_on);
     numbering_row->addStretch(1);
 
+    if (choose_pages) {
+        auto* pages_row = add_row(column);
+        auto* pages_label = row_label(QStringLiteral("Pages:"), body, brown);
+        all_pages_ = new QRadioButton(QStringLiteral("All pages (%1)").arg(pages), body);
+        auto* this_page = new QRadioButton(QStringLiteral("This page"), body);
+        all_pages_->setObjectName(QStringLiteral("all_pages"));
+        this_page->setObjectName(QStringLiteral("this_page"));
+        // A group of their own: the numbering choice shares their parent.
+        auto* group = new QButtonGroup(this);
+        for (auto* radio : {all_pages_, this_page}) {
+            paint(radio, light, brown);
+            group->addButton(radio);
+        }
+        all_pages_->setChecked(true);
+        pages_label->setBuddy(all_pages_);
+        pages_row->addWidget(pages_label);
+        pages_row->addWidget(all_pages_);
+        pages_row->addSpacing(10);
+        pages_row->addWidget(this_page);
+        pages_row->addStretch(1);
+        connect(all_pages_, &QRadioButton::toggled, this, [this] { update_summary(); });
+    }
+
     auto* remember = new QCheckBox(QStringLiteral("Remember these settings"), body);
     remember->setObjectName(QStringLiteral("remember"));
     paint(remember, light, brown);
     bind_check(remember, app.remember_export_settings);
     add_row(column, 20)->addWidget(remember);
 
-    auto* summary = new QLabel(QStringLiteral("Ready to export %1 panels.\nResolution: %2")
-                                   .arg(app.panels.size())
-                                   .arg(app.resolution_setting.value()),
-                               body);
-    summary->setObjectName(QStringLiteral("summary"));
-    summary->setAlignment(Qt::AlignLeft);
-    paint(summary, light, brown);
-    add_row(column)->addWidget(summary, 0, Qt::AlignHCenter);
+    summary_ = new QLabel(body);
+    summary_->setObjectName(QStringLiteral("summary"));
+    summary_->setAlignment(Qt::AlignLeft);
+    paint(summary_, light, brown);
+    update_summary();
+    add_row(column)->addWidget(summary_, 0, Qt::AlignHCenter);
     column->addStretch(1);
 
     auto* buttons = new QHBoxLayout;
@@ -164,6 +189,19 @@ ExportDialog::ExportDialog(Quadlift& app) : QDialog(app.root), app_(app) {
     toggle_custom_start();
     base_field_->selectAll();
     base_field_->setFocus();
+}
+
+void ExportDialog::update_summary() {
+    const QString resolution = app_.resolution_setting.value();
+    if (all_pages_ && all_pages_->isChecked()) {
+        const StoryboardFlow& story = app_.storyboard();
+        summary_->setText(QStringLiteral("Ready to export %1 panels from %2 pages.\nResolution: %3")
+                              .arg(story.panel_total())
+                              .arg(story.pages_with_panels())
+                              .arg(resolution));
+        return;
+    }
+    summary_->setText(QStringLiteral("Ready to export %1 panels.\nResolution: %2").arg(app_.panels.size()).arg(resolution));
 }
 
 void ExportDialog::browse_directory() {
@@ -191,7 +229,7 @@ void ExportDialog::on_run() {
         return;
     }
     choice_ = ExportChoice{base, directory, app_.export_numbering_mode.value(),
-                           custom ? app_.custom_start_number.value() : 1};
+                           custom ? app_.custom_start_number.value() : 1, all_pages_ && all_pages_->isChecked()};
     if (app_.remember_export_settings.value()) {
         app_.last_base_name = base;
         app_.last_export_dir = directory;

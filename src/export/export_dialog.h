@@ -8,7 +8,9 @@
 #include <QSpinBox>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
+class QRadioButton;
 
 namespace quadlift {
 
@@ -20,6 +22,7 @@ struct ExportChoice {
     std::optional<QString> directory;
     QString numbering_mode;
     std::int64_t start_number = 1;
+    bool all_pages = false;  // every page of the storyboard, not only the shown one
 };
 
 // Spin box whose arrows step within 1..999 while a typed number is taken as typed.
@@ -43,6 +46,7 @@ public:
     void toggle_custom_start();
     void on_run();
     void on_cancel();
+    void update_summary();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -53,6 +57,8 @@ private:
     QLineEdit* directory_field_;
     QCheckBox* custom_start_;
     StartNumberBox* start_box_;
+    QRadioButton* all_pages_ = nullptr;  // only with several pages open
+    QLabel* summary_;
     ExportChoice choice_;
 };
 

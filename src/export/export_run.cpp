@@ -8,17 +8,32 @@
 #include "export/numbering.h"
 #include "export/panel_files.h"
 #include "export/rectify.h"
+#include "pages/storyboard_flow.h"
 
 namespace quadlift {
 
 void Quadlift::convert_and_export_panels() {
+    if (story_->active()) {
+        story_->convert_and_export();
+        return;
+    }
     if (panels.empty()) {
         set_status(QStringLiteral("Please detect panels first"));
         return;
     }
     if (selection_mode && !current_points.empty()) complete_panel();
     leave_selection_mode();
+    if (!convert_panels()) return;
 
+    const ExportChoice answer = show_export_dialog();
+    if (!answer.base_name || answer.base_name->isEmpty() || !answer.directory || answer.directory->isEmpty()) {
+        set_status(QStringLiteral("Export cancelled."));
+        return;
+    }
+    write_processed_panels(answer);
+}
+
+bool Quadlift::convert_panels() {
     set_status(QStringLiteral("Converting panels to perfect rectangles..."));
     flush_redraws();
     processed_panels.clear();
@@ -31,18 +46,15 @@ void Quadlift::convert_and_export_panels() {
                                       "resolution. Delete or re-mark it and try again.")
                            .arg(i + 1)
                            .arg(resolution_setting.value()));
-            return;
+            return false;
         }
         processed_panels.push_back(std::move(*rectified));
     }
     update_panel_previews();
-    busy.reset();
+    return true;
+}
 
-    const ExportChoice answer = show_export_dialog();
-    if (!answer.base_name || answer.base_name->isEmpty() || !answer.directory || answer.directory->isEmpty()) {
-        set_status(QStringLiteral("Export cancelled."));
-        return;
-    }
+void Quadlift::write_processed_panels(const ExportChoice& answer) {
     const QString& base = *answer.base_name;
     const QString& directory = *answer.directory;
     set_status(QStringLiteral("Exporting panels..."));

@@ -21,6 +21,10 @@ std::optional<std::vector<std::string>> list_file_names(const QString& directory
 std::optional<QString> write_panel_file(const cv::Mat& panel, const QString& path) {
     const std::vector<uchar> bytes = encode_jpeg(panel);
     if (bytes.empty()) return QStringLiteral("the JPEG encoder failed");
+    return write_file_bytes(bytes, path);
+}
+
+std::optional<QString> write_file_bytes(const std::vector<uchar>& bytes, const QString& path) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return file.errorString();
     if (file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) !=

@@ -19,6 +19,10 @@ std::optional<std::vector<std::string>> list_file_names(const QString& directory
 // file is never left truncated. Returns the reason on failure.
 std::optional<QString> write_panel_file(const cv::Mat& panel, const QString& path);
 
+// Writes the bytes to a temporary file that replaces the target only when
+// complete. Returns the reason on failure.
+std::optional<QString> write_file_bytes(const std::vector<uchar>& bytes, const QString& path);
+
 struct WriteReport {
     int written = 0;
     std::optional<QString> first_failure;  // "{file}: {reason}"

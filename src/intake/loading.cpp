@@ -7,6 +7,7 @@
 #include "intake/page_file.h"
 #include "intake/rescale.h"
 #include "intake/width_dialog.h"
+#include "pages/storyboard_flow.h"
 #include "view/image_label.h"
 
 namespace quadlift {
@@ -36,16 +37,26 @@ void Quadlift::rescale_and_take_page(const cv::Mat& decoded, const QString& path
     // adjustment replaces it as a whole.
     adjusted_image = original_image;
     panels.clear();
-    mark_history.clear();
+    mark_history->clear();
     processed_panels.clear();
     page_file_name = file_name_part(path);
 }
 
 void Quadlift::load_image() {
     try {
-        const QString path =
-            dialogs_->open_file(root, QStringLiteral("Select Storyboard Image"), last_load_dir,
-                                QStringLiteral("Image files (*.jpg *.jpeg *.png *.bmp)"));
+        const QStringList paths =
+            dialogs_->open_files(root, QStringLiteral("Select Storyboard Image"), last_load_dir,
+                                 QStringLiteral("Image files (*.jpg *.jpeg *.png *.bmp)"));
+        if (paths.isEmpty() && story_->active()) return;
+        if (paths.size() > 1) {
+            last_load_dir = directory_part(paths.first());
+            for (const QString& page : paths) add_to_recent_files(page);
+            story_->open(paths);
+            return;
+        }
+        const QString path = paths.value(0);
+        // One page is the page-at-a-time flow, whatever was open before.
+        if (!path.isEmpty()) story_->leave();
         image_path = path;
         if (path.isEmpty()) return;
 
@@ -70,6 +81,7 @@ void Quadlift::load_image() {
 }
 
 void Quadlift::load_specific_image(const QString& file_path) {
+    if (file_exists(file_path)) story_->leave();
     if (!file_exists(file_path)) {
         set_status(QStringLiteral("File not found: %1").arg(file_path));
         recent_files.removeAll(file_path);
@@ -110,6 +122,7 @@ void Quadlift::add_to_recent_files(const QString& file_path) {
 }
 
 void Quadlift::clear_image() {
+    story_->leave();
     image_path.reset();
     original_image = cv::Mat();
     adjusted_image = cv::Mat();
@@ -117,7 +130,7 @@ void Quadlift::clear_image() {
     page_file_name.clear();
     release_canvases();
     panels.clear();
-    mark_history.clear();
+    mark_history->clear();
     processed_panels.clear();
     leave_selection_mode();
     reset_view(true);

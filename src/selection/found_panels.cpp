@@ -52,7 +52,7 @@ void Quadlift::find_and_add_panels() {
         return;
     }
     const std::size_t count = added.size();
-    mark_history.push(new AddFoundPanels(*this, std::move(added)));
+    mark_history->push(new AddFoundPanels(*this, std::move(added)));
     set_status(QStringLiteral("Found %1 panels. Check each outline, correct a corner if needed, then click "
                               "'Finish Selection'.")
                    .arg(count));

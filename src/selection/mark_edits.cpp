@@ -10,7 +10,7 @@ namespace quadlift {
 
 void Quadlift::move_corner(CornerRef corner, cv::Point to) {
     if (corner.panel >= panels.size()) return;
-    if (panels[corner.panel].box[corner.corner] != to) mark_history.push(new MoveCorner(*this, corner, to));
+    if (panels[corner.panel].box[corner.corner] != to) mark_history->push(new MoveCorner(*this, corner, to));
     set_status(QStringLiteral("Moved a corner of panel %1.").arg(corner.panel + 1));
 }
 
@@ -19,7 +19,7 @@ void Quadlift::delete_panel_at(QPoint event) {
     const auto chosen = smallest_panel_at(panels, cv::Point2d(at));
     if (!chosen) return;
     corner_drag_->cancel();
-    mark_history.push(new DeletePanel(*this, *chosen, QStringLiteral("panel %1 deleted").arg(*chosen + 1)));
+    mark_history->push(new DeletePanel(*this, *chosen, QStringLiteral("panel %1 deleted").arg(*chosen + 1)));
     set_status(QStringLiteral("Panel %1 deleted. %2 panels remaining.").arg(*chosen + 1).arg(panels.size()));
 }
 

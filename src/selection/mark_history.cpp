@@ -9,23 +9,23 @@ namespace quadlift {
 
 void Quadlift::undo_mark_change() {
     corner_drag_->cancel();
-    if (!mark_history.canUndo()) {
+    if (!mark_history->canUndo()) {
         set_status(QStringLiteral("Nothing to undo."));
         return;
     }
-    const QString what = mark_history.undoText();
-    mark_history.undo();
+    const QString what = mark_history->undoText();
+    mark_history->undo();
     set_status(QStringLiteral("Undone: %1.").arg(what));
 }
 
 void Quadlift::redo_mark_change() {
     corner_drag_->cancel();
-    if (!mark_history.canRedo()) {
+    if (!mark_history->canRedo()) {
         set_status(QStringLiteral("Nothing to redo."));
         return;
     }
-    const QString what = mark_history.redoText();
-    mark_history.redo();
+    const QString what = mark_history->redoText();
+    mark_history->redo();
     set_status(QStringLiteral("Redone: %1.").arg(what));
 }
 

@@ -1,8 +1,10 @@
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QThread>
 
 #include "app/quadlift.h"
+#include "pages/storyboard_flow.h"
 #include "selection/add_corner.h"
 #include "selection/clear_panels.h"
 #include "selection/complete_panel.h"
@@ -29,12 +31,19 @@ void Quadlift::detect_panels() {
         set_status(QStringLiteral("Please load and adjust an image first"));
         return;
     }
+    if (story_->active()) {
+        // A storyboard's page is always being marked: its panels stay.
+        mark_shown_page();
+        set_status(QStringLiteral("This page is already being marked; its panels stay. 'Clear All Panels' "
+                                  "starts it over."));
+        return;
+    }
     selection_mode = false;
     unbind_marking_pointer();
     destroy_selection_bar();
     panels.clear();
     current_points.clear();
-    mark_history.clear();
+    mark_history->clear();
 
     reset_view(false);
     show_selection_of_page();
@@ -55,6 +64,18 @@ void Quadlift::detect_panels() {
                               "bottom-right, bottom-left. Right-click when done."));
 }
 
+void Quadlift::mark_shown_page() {
+    corner_drag_->cancel();
+    if (!selection_frame) {
+        add_selection_controls();
+        main_area->layout()->activate();  // the view gives the bar its room before the page is fitted
+    }
+    selection_mode = true;
+    bind_marking_pointer();
+    image_label->on_right_press = [this](QPoint) { finish_selection(); };
+    show_marks(added_look);
+}
+
 void Quadlift::bind_marking_pointer() {
     image_label->on_left_press = [this](QPoint at) { corner_drag_->press(at); };
     corner_drag_->watch(image_label);
@@ -72,14 +93,14 @@ void Quadlift::on_click(QPoint event) {
         add_panel_with(corner);
         return;
     }
-    mark_history.push(new AddCorner(*this, corner));
+    mark_history->push(new AddCorner(*this, corner));
     set_status(QStringLiteral("Now click on the %1 corner of the panel (CLOCKWISE selection)")
                    .arg(QLatin1String(corner_names[current_points.size()])));
 }
 
 // The three unfinished corners and this one become a panel, as one step.
 void Quadlift::add_panel_with(cv::Point last_corner) {
-    mark_history.push(new CompletePanel(*this, current_points, last_corner));
+    mark_history->push(new CompletePanel(*this, current_points, last_corner));
     set_status(QStringLiteral("Panel %1 added. Click CLOCKWISE to define the next panel or click "
                               "'Finish Selection' when done.")
                    .arg(panels.size()));
@@ -102,14 +123,14 @@ void Quadlift::reset_selection() {
     if (current_points.empty())
         display_image(selection_image);
     else
-        mark_history.push(new ResetCorners(*this));
+        mark_history->push(new ResetCorners(*this));
     set_status(QStringLiteral("Current selection reset. Click CLOCKWISE to start defining a new panel."));
 }
 
 void Quadlift::delete_last_panel() {
     if (panels.empty()) return;
     corner_drag_->cancel();
-    mark_history.push(new DeletePanel(*this, panels.size() - 1, QStringLiteral("Delete Last Panel")));
+    mark_history->push(new DeletePanel(*this, panels.size() - 1, QStringLiteral("Delete Last Panel")));
     set_status(QStringLiteral("Last panel deleted. %1 panels remaining.").arg(panels.size()));
 }
 
@@ -122,7 +143,7 @@ void Quadlift::clear_all_panels() {
                               QStringLiteral("Are you sure you want to clear all panels?")))
         return;
     corner_drag_->cancel();
-    mark_history.push(new ClearPanels(*this));
+    mark_history->push(new ClearPanels(*this));
     set_status(QStringLiteral("All panels cleared. Click CLOCKWISE to start defining new panels."));
 }
 
@@ -134,6 +155,10 @@ void Quadlift::leave_selection_mode() {
 }
 
 void Quadlift::finish_selection() {
+    if (story_->active()) {
+        story_->finish_page();
+        return;
+    }
     if (!current_points.empty()) complete_panel();
     leave_selection_mode();
     if (!panels.empty())

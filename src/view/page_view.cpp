@@ -154,6 +154,13 @@ void PageView::show(const cv::Mat& page, Marks marks) {
     marks_ = std::move(marks);
 }
 
+void PageView::adopt(PagePyramid pyramid) {
+    const cv::Size size = pyramid.page().size();
+    pyramid_ = std::move(pyramid);
+    fitted_.release();
+    if (size != transform_.page()) transform_ = ViewTransform(size, transform_.view());
+}
+
 void PageView::forget() {
     pyramid_.clear();
     fitted_.release();

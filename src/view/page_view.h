@@ -49,6 +49,9 @@ public:
     // Holds `page` until another page is shown or forget() is called. A page
     // of another size starts at the fit.
     void show(const cv::Mat& page, Marks marks);
+    // Takes reduced pictures made ahead of need: showing their page then
+    // costs no reduction of the whole page.
+    void adopt(PagePyramid pyramid);
     void forget();
     bool showing() const { return !pyramid_.page().empty(); }
     const cv::Mat& page() const { return pyramid_.page(); }

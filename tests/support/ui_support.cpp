@@ -27,6 +27,46 @@ QString ScriptedDialogs::open_file(QWidget*, const QString& title, const QString
     return answer;
 }
 
+QStringList ScriptedDialogs::open_files(QWidget*, const QString& title, const QString& dir, const QString& filter) {
+    if (file_lists.empty()) {
+        const QString one = open_file(nullptr, title, dir, filter);
+        return one.isEmpty() ? QStringList{} : QStringList{one};
+    }
+    open_file_titles.push_back(title);
+    open_file_dirs.push_back(dir);
+    open_file_filters.push_back(filter);
+    QStringList answer = file_lists.front();
+    file_lists.pop_front();
+    return answer;
+}
+
+namespace {
+
+class ScriptedProgress final : public ProgressWindow {
+public:
+    ScriptedProgress(ScriptedDialogs& owner, std::function<void()> on_cancel)
+        : owner_(owner), on_cancel_(std::move(on_cancel)) {
+        ++owner_.progress_windows_open;
+    }
+    ~ScriptedProgress() override { --owner_.progress_windows_open; }
+    void show_step(int value, const QString& text) override {
+        owner_.progress_steps.push_back(text);
+        if (value == owner_.cancel_progress_at) on_cancel_();
+    }
+
+private:
+    ScriptedDialogs& owner_;
+    std::function<void()> on_cancel_;
+};
+
+}  // namespace
+
+std::unique_ptr<ProgressWindow> ScriptedDialogs::open_progress(QWidget*, const QString&, const QString& text, int,
+                                                               std::function<void()> on_cancel) {
+    progress_steps.push_back(text);
+    return std::make_unique<ScriptedProgress>(*this, std::move(on_cancel));
+}
+
 QString ScriptedDialogs::choose_directory(QWidget*, const QString&, const QString& dir) {
     chooser_starts.push_back(dir);
     if (directories.empty()) return {};
@@ -39,8 +79,9 @@ void ScriptedDialogs::show_error(QWidget*, const QString& title, const QString& 
     errors.emplace_back(title, text);
 }
 
-bool ScriptedDialogs::ask_yes_no(QWidget*, const QString&, const QString&) {
+bool ScriptedDialogs::ask_yes_no(QWidget*, const QString&, const QString& text) {
     ++questions;
+    question_texts.push_back(text);
     if (confirmations.empty()) return false;
     const bool answer = confirmations.front();
     confirmations.pop_front();

@@ -27,16 +27,24 @@ namespace quadlift::testing {
 class ScriptedDialogs : public Dialogs {
 public:
     std::deque<QString> files;        // answers of the file-open dialog ("" = cancel)
+    std::deque<QStringList> file_lists;  // answers of the several-files dialog, before `files`
     std::deque<QString> directories;  // answers of the directory chooser
     std::deque<bool> confirmations;   // answers of the yes/no box
     std::vector<std::pair<QString, QString>> errors;  // title, text
     std::vector<QString> open_file_dirs, open_file_filters, open_file_titles, chooser_starts;
     int questions = 0;
+    std::vector<QString> question_texts;
+    std::vector<QString> progress_steps;  // every text shown by a progress window, in order
+    int progress_windows_open = 0;
+    int cancel_progress_at = -1;  // the progress window's Cancel is pressed at this step value
 
     QString open_file(QWidget*, const QString& title, const QString& dir, const QString& filter) override;
+    QStringList open_files(QWidget*, const QString& title, const QString& dir, const QString& filter) override;
     QString choose_directory(QWidget*, const QString& title, const QString& dir) override;
     void show_error(QWidget*, const QString& title, const QString& text) override;
     bool ask_yes_no(QWidget*, const QString& title, const QString& text) override;
+    std::unique_ptr<ProgressWindow> open_progress(QWidget*, const QString& title, const QString& text, int steps,
+                                                  std::function<void()> on_cancel) override;
 };
 
 // Runs `action` on the next modal dialog (with this title, if given) once it is open.

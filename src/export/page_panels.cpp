@@ -1,4 +1,4 @@
-#include "cli/page_panels.h"
+#include "export/page_panels.h"
 
 #include <opencv2/core/utility.hpp>
 

@@ -1,4 +1,4 @@
-#include "cli/read_page.h"
+#include "intake/read_page.h"
 
 #include <QFile>
 #include <QFileInfo>

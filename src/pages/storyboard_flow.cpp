@@ -1,0 +1,271 @@
+#include "pages/storyboard_flow.h"
+
+#include <QBoxLayout>
+#include <QFrame>
+#include <QLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QShortcut>
+#include <QThreadPool>
+#include <QUndoStack>
+
+#include "app/busy_cursor.h"
+#include "app/quadlift.h"
+#include "pages/page_drop.h"
+#include "pages/page_list.h"
+#include "pages/story_status.h"
+#include "storyboard/page_order.h"
+
+namespace quadlift {
+
+StoryboardFlow::StoryboardFlow(Quadlift& app) : app_(app) {
+    connect(&model_, &Storyboard::page_changed, this, [this](int index) { update_item(index); });
+    connect(&model_, &Storyboard::panels_found, this, [this](int index) { adopt_found_panels(index); });
+    connect(&model_, &Storyboard::finding_started, this, [this](int index) {
+        if (status_row_) status_row_->show_finding(index, model_.size());
+    });
+    connect(&model_, &Storyboard::finding_ended, this, [this] {
+        if (status_row_) status_row_->show_finding(-1, 0);
+    });
+    connect(&export_job_, &ExportJob::page_started, this, [this](int index) {
+        if (export_progress_)
+            export_progress_->show_step(index, QStringLiteral("Exporting page %1 of %2").arg(index + 1).arg(model_.size()));
+    });
+    connect(&export_job_, &ExportJob::finished, this, [this](const ExportReport& report) { export_finished(report); });
+
+    app_.root->setAcceptDrops(true);
+    app_.root->installEventFilter(new PageDrop(this, [this](const QStringList& paths) {
+        // After the drop has finished: opening asks for the working width in a dialog of its own.
+        QMetaObject::invokeMethod(this, [this, paths] { open(paths); }, Qt::QueuedConnection);
+    }));
+}
+
+StoryboardFlow::~StoryboardFlow() {
+    QObject::disconnect(history_link_);
+    // The window's marks must not point into the pages' histories that go with the model.
+    app_.use_history(nullptr);
+    remove_ui();
+}
+
+void StoryboardFlow::open(const QStringList& given) {
+    if (exporting()) return;
+    const QStringList paths = pages_of(given);
+    if (paths.isEmpty()) {
+        app_.set_status(QStringLiteral("No pages to open: no JPEG, PNG or BMP files among %1").arg(given.join(QStringLiteral(", "))));
+        return;
+    }
+    app_.prompt_upscale_width();
+    app_.clear_image();  // leaves the storyboard open before, if any
+    model_.open(paths, app_.upscale_width);
+    build_ui();
+    for (int i = 0; i < model_.size(); ++i) update_item(i);
+    show_first_page();
+    model_.start_finding();
+}
+
+void StoryboardFlow::show_first_page() {
+    for (int i = 0; i < model_.size(); ++i) {
+        if (take_page(i)) {
+            model_.prepare(model_.readable_from(i, 1));
+            return;
+        }
+    }
+    app_.set_status(QStringLiteral("None of the %1 pages can be read.").arg(model_.size()));
+}
+
+void StoryboardFlow::leave() {
+    if (!active()) return;
+    QObject::disconnect(history_link_);
+    app_.use_history(nullptr);
+    remove_ui();
+    model_.close();
+    app_.set_status(QStringLiteral("Load an image to begin"));
+}
+
+void StoryboardFlow::build_ui() {
+    if (!list_) {
+        auto* view_area = app_.display_frame->parentWidget();
+        auto* row = view_area->findChild<QBoxLayout*>(QStringLiteral("view_row"));
+        list_ = new PageList(view_area);
+        row->insertWidget(0, list_);
+        list_->on_choose = [this](int index) { show_page(index); };
+    }
+    list_->set_count(model_.size());
+    list_->show();
+    if (!status_row_) {
+        status_row_ = new StoryStatus(app_.main_area);
+        app_.main_area->layout()->addWidget(status_row_);
+        status_row_->on_cancel = [this] { stop_finding(); };
+        status_row_->on_show_list = [this](bool shown) { show_list(shown); };
+    }
+    status_row_->list_switch()->setChecked(true);
+    status_row_->show();
+    if (!next_key_) {
+        next_key_ = new QShortcut(QKeySequence(Qt::Key_PageDown), app_.root);
+        connect(next_key_, &QShortcut::activated, this, [this] { next_page(); });
+        previous_key_ = new QShortcut(QKeySequence(Qt::Key_PageUp), app_.root);
+        connect(previous_key_, &QShortcut::activated, this, [this] { previous_page(); });
+    }
+}
+
+void StoryboardFlow::remove_ui() {
+    delete list_;
+    delete status_row_;
+    delete next_key_;
+    delete previous_key_;
+}
+
+void StoryboardFlow::show_list(bool shown) {
+    if (!list_) return;
+    list_->setVisible(shown);
+    if (status_row_ && status_row_->list_switch()->isChecked() != shown) status_row_->list_switch()->setChecked(shown);
+}
+
+// The page becomes the one shown, in selection mode with its own marks and
+// history. False (and the page marked unreadable) when it cannot be made.
+bool StoryboardFlow::take_page(int index) {
+    StoryPage& page = model_.page(index);
+    if (page.unreadable) return false;
+    WorkingPage working;
+    {
+        BusyCursor busy;
+        working = model_.take_working(index);
+    }
+    if (working.unreadable) {
+        model_.set_unreadable(index, *working.unreadable);
+        return false;
+    }
+    store_marks();
+    // Giving the last page's memory back takes tens of milliseconds: a worker does it.
+    std::vector<cv::Mat> last_page{app_.original_image, app_.adjusted_image, app_.selection_image};
+    app_.release_canvases();
+    app_.selection_image.release();
+    app_.original_image = std::move(working.original);
+    app_.adjusted_image = std::move(working.adjusted);
+    if (working.reduced.holds(app_.adjusted_image)) app_.adopt_reduced_pictures(std::move(working.reduced));
+    QThreadPool::globalInstance()->start([last_page = std::move(last_page)]() mutable { last_page.clear(); });
+    app_.processed_panels.clear();
+    app_.preview_frame->hide();
+    app_.image_path = page.path;
+    app_.page_file_name = page.name;
+    if (page.working_size.empty()) page.working_size = app_.original_image.size();
+    app_.panels = page.panels;
+    app_.current_points = page.corners;
+    QObject::disconnect(history_link_);
+    app_.use_history(page.history.get());
+    history_link_ = connect(page.history.get(), &QUndoStack::indexChanged, this, [this] { store_marks(); });
+    model_.set_shown(index);
+
+    app_.reset_view(false);
+    app_.mark_shown_page();
+    if (list_) list_->select(index);
+    say_where();
+    return true;
+}
+
+void StoryboardFlow::show_page(int index) {
+    if (!active() || index < 0 || index >= model_.size()) return;
+    if (index == model_.shown()) {
+        if (list_) list_->select(index);
+        return;
+    }
+    const StoryPage& page = model_.page(index);
+    if (page.unreadable || !take_page(index)) {
+        app_.set_status(QStringLiteral("%1 cannot be read: %2").arg(page.name, page.unreadable.value_or(QString())));
+        if (list_) list_->select(model_.shown());
+        return;
+    }
+    model_.prepare(model_.readable_from(index, 1));
+}
+
+void StoryboardFlow::next_page() {
+    if (!active()) return;
+    const int next = model_.readable_from(model_.shown(), 1);
+    if (next < 0) {
+        app_.set_status(QStringLiteral("This is the last page."));
+        return;
+    }
+    show_page(next);
+}
+
+void StoryboardFlow::previous_page() {
+    if (!active()) return;
+    const int previous = model_.readable_from(model_.shown(), -1);
+    if (previous < 0) {
+        app_.set_status(QStringLiteral("This is the first page."));
+        return;
+    }
+    show_page(previous);
+}
+
+void StoryboardFlow::finish_page() {
+    if (!app_.current_points.empty()) app_.complete_panel();
+    const int shown = model_.shown();
+    if (shown < 0) return;
+    model_.set_checked(shown, true);
+    const int next = model_.next_unchecked(shown);
+    if (next < 0) {
+        app_.set_status(QStringLiteral("All %1 pages checked. Click '4. Convert & Export' to write every panel.")
+                            .arg(model_.readable_count()));
+        return;
+    }
+    show_page(next);
+}
+
+void StoryboardFlow::stop_finding() { model_.stop_finding(); }
+
+void StoryboardFlow::colours_applied(const ColourSettings& settings) {
+    const int shown = model_.shown();
+    if (shown < 0) return;
+    model_.set_colours(shown, settings);
+    // The adjusted page replaced the one the outlines were drawn over.
+    if (app_.selection_mode) app_.show_marks(added_look);
+}
+
+// The window's marks of the shown page, kept with the page.
+void StoryboardFlow::store_marks() {
+    const int shown = model_.shown();
+    if (shown < 0 || shown >= model_.size()) return;
+    model_.set_marks(shown, app_.panels, app_.current_points);
+}
+
+void StoryboardFlow::update_item(int index) {
+    if (list_ && index >= 0 && index < model_.size()) list_->show_page_state(index, model_.page(index));
+}
+
+void StoryboardFlow::adopt_found_panels(int index) {
+    if (index != model_.shown() || !app_.panels.empty() || !app_.current_points.empty()) return;
+    app_.panels = model_.page(index).panels;
+    app_.show_marks(added_look);
+    say_where();
+}
+
+void StoryboardFlow::say_where() {
+    const int shown = model_.shown();
+    const StoryPage& page = model_.page(shown);
+    QString what;
+    if (!page.panels.empty())
+        what = QStringLiteral("%1 found. Check each outline, correct a corner if needed, then click 'Finish "
+                              "Selection'.")
+                   .arg(panel_count_text(page.panels.size()));
+    else if (page.search == Search::pending)
+        what = QStringLiteral("Its panels are being found; click their corners to mark any yourself.");
+    else
+        what = QStringLiteral("No panels marked. Click the corners of each panel CLOCKWISE, or 'Find Panels'.");
+    app_.set_status(QStringLiteral("Page %1 of %2: %3. %4").arg(shown + 1).arg(model_.size()).arg(page.name, what));
+}
+
+std::int64_t StoryboardFlow::panel_total() const {
+    std::int64_t total = 0;
+    for (int i = 0; i < model_.size(); ++i)
+        if (!model_.page(i).unreadable) total += static_cast<std::int64_t>(model_.page(i).panels.size());
+    return total;
+}
+
+int StoryboardFlow::pages_with_panels() const {
+    int count = 0;
+    for (int i = 0; i < model_.size(); ++i) count += !model_.page(i).unreadable && !model_.page(i).panels.empty();
+    return count;
+}
+
+}  // namespace quadlift

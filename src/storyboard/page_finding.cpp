@@ -1,0 +1,63 @@
+#include "storyboard/page_finding.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <opencv2/imgproc.hpp>
+
+#include "find/find_panels.h"
+#include "intake/read_page.h"
+#include "intake/rescale.h"
+#include "shapes/page_pixels.h"
+
+namespace quadlift {
+
+cv::Point2f scale_point(cv::Point2f point, cv::Size from, cv::Size to) {
+    const double sx = static_cast<double>(to.width) / from.width;
+    const double sy = static_cast<double>(to.height) / from.height;
+    return {static_cast<float>((point.x + 0.5) * sx - 0.5), static_cast<float>((point.y + 0.5) * sy - 0.5)};
+}
+
+Panels working_panels(const std::vector<Quad>& found, cv::Size decoded, cv::Size working) {
+    Panels panels;
+    panels.reserve(found.size());
+    for (const Quad& quad : found) {
+        Quad scaled;
+        std::transform(quad.begin(), quad.end(), scaled.begin(),
+                       [&](cv::Point2f p) { return scale_point(p, decoded, working); });
+        panels.push_back(to_page_pixels(scaled, working));
+    }
+    return panels;
+}
+
+cv::Size working_size_of(cv::Size decoded, std::int64_t width) {
+    return {static_cast<int>(width), static_cast<int>(rescaled_height(decoded, width))};
+}
+
+cv::Mat make_thumbnail(const cv::Mat& page) {
+    const double scale = std::min(1.0, static_cast<double>(thumbnail_side) / std::max(page.cols, page.rows));
+    const cv::Size size(std::max(1, static_cast<int>(std::lround(page.cols * scale))),
+                        std::max(1, static_cast<int>(std::lround(page.rows * scale))));
+    cv::Mat thumbnail;
+    cv::resize(page, thumbnail, size, 0, 0, cv::INTER_AREA);
+    return thumbnail;
+}
+
+PageFindings find_on_page(const QString& path, std::int64_t width) {
+    PageFindings findings;
+    const ReadPage read = read_page(path);
+    if (read.page.empty()) {
+        findings.unreadable = read.reason;
+        return findings;
+    }
+    if (const auto refusal = rescale_refusal(read.page.size(), width, available_memory_bytes())) {
+        findings.unreadable = QString::fromStdString(*refusal);
+        return findings;
+    }
+    findings.working_size = working_size_of(read.page.size(), width);
+    findings.thumbnail = make_thumbnail(read.page);
+    findings.panels = working_panels(find_panels(read.page), read.page.size(), findings.working_size);
+    return findings;
+}
+
+}  // namespace quadlift

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include <QString>
+
+#include <opencv2/core.hpp>
+
+#include "shapes/panel.h"
+#include "shapes/quad.h"
+
+namespace quadlift {
+
+// Longest side of a page's picture in the page list, in pixels.
+inline constexpr int thumbnail_side = 200;
+
+// What finding gives for one page.
+struct PageFindings {
+    std::optional<QString> unreadable;  // why the page cannot be read; nothing else is set then
+    cv::Size working_size;
+    cv::Mat thumbnail;
+    Panels panels;  // in working pixels
+};
+
+// A point of a picture of size `from` at the same place of the picture resized
+// to `to` (pixel centres onto pixel centres, as resizing maps them).
+cv::Point2f scale_point(cv::Point2f point, cv::Size from, cv::Size to);
+
+// The outlines found on a decoded page as panels of its working page: each
+// corner scaled to the working size, then rounded as "Find Panels" rounds it.
+Panels working_panels(const std::vector<Quad>& found, cv::Size decoded, cv::Size working);
+
+// The size of the page rescaled to the working width.
+cv::Size working_size_of(cv::Size decoded, std::int64_t width);
+
+// The page reduced to fit a square of `thumbnail_side`.
+cv::Mat make_thumbnail(const cv::Mat& page);
+
+// Decodes the page and finds its panels on it as decoded (finding costs the
+// same at any width, and the decoded page is a fraction of the working one).
+PageFindings find_on_page(const QString& path, std::int64_t width);
+
+}  // namespace quadlift

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QString>
+#include <QUndoStack>
+
+#include <opencv2/core.hpp>
+
+#include "adjust/colour_adjust.h"
+#include "shapes/panel.h"
+
+namespace quadlift {
+
+// Where the background finder stands with a page.
+enum class Search {
+    pending,  // waiting for the finder, or being found
+    done,     // found (whatever it gave), or never needed
+    stopped,  // finding was cancelled before it came to this page
+};
+
+// One page of a storyboard: its file, its marks on the working page and its state.
+struct StoryPage {
+    QString path;
+    QString name;  // the file name without its folder
+    std::optional<QString> unreadable;  // why the page cannot be read
+    Search search = Search::pending;
+    bool checked = false;
+    Panels panels;                      // in working pixels
+    std::vector<cv::Point> corners;     // of the unfinished panel
+    std::optional<ColourSettings> colours;  // the adjustment applied, if any
+    cv::Size working_size;              // known once the page was decoded
+    cv::Mat thumbnail;                  // a small picture of the page, BGR; empty until decoded
+    // Every change to this page's marks. Its commands act on the window's
+    // marks, so only the shown page's history is ever undone or redone.
+    std::unique_ptr<QUndoStack> history = std::make_unique<QUndoStack>();
+
+    // Marks found or made, or a history of changes: the finder's result may
+    // replace none of them.
+    bool has_marks() const { return history->count() > 0 || !panels.empty() || !corners.empty(); }
+};
+
+// What the page list says of a page: "finding…", "12 panels · not checked",
+// "no panels found", "cannot read: {reason}"...
+QString page_state_text(const StoryPage& page);
+
+// The page's accessible name: "Page 3 of 10, page03.jpg, 12 panels, not checked".
+QString page_accessible_name(const StoryPage& page, int index, int count);
+
+// "1 panel", "12 panels".
+QString panel_count_text(std::size_t count);
+
+}  // namespace quadlift

@@ -1,0 +1,154 @@
+#include "storyboard/storyboard.h"
+
+#include "intake/page_file.h"
+
+namespace quadlift {
+
+Storyboard::Storyboard(QObject* parent) : QObject(parent) {
+    connect(&finder_, &BackgroundFinder::found, this, [this](int index, const PageFindings& findings) {
+        take_findings(index, findings);
+        find_next();
+    });
+}
+
+Storyboard::~Storyboard() = default;
+
+void Storyboard::open(const QStringList& paths, std::int64_t working_width) {
+    close();
+    width_ = working_width;
+    pages_.reserve(static_cast<std::size_t>(paths.size()));
+    for (const QString& path : paths) {
+        StoryPage page;
+        page.path = path;
+        page.name = file_name_part(path);
+        pages_.push_back(std::move(page));
+    }
+}
+
+void Storyboard::close() {
+    finder_.forget();
+    preparer_.drop();
+    const bool was_finding = finding_ >= 0;
+    finding_ = -1;
+    stopping_ = false;
+    shown_ = -1;
+    pages_.clear();
+    if (was_finding) emit finding_ended();
+}
+
+void Storyboard::start_finding() {
+    stopping_ = false;
+    for (StoryPage& page : pages_)
+        if (page.search == Search::stopped) page.search = Search::pending;
+    if (finding_ < 0) find_next();
+}
+
+void Storyboard::stop_finding() {
+    stopping_ = true;
+    for (int i = 0; i < size(); ++i) {
+        StoryPage& page = pages_[static_cast<std::size_t>(i)];
+        if (page.search != Search::pending || i == finding_) continue;
+        page.search = Search::stopped;
+        emit page_changed(i);
+    }
+}
+
+void Storyboard::find_next() {
+    finding_ = -1;
+    if (!stopping_) {
+        for (int i = 0; i < size(); ++i) {
+            const StoryPage& page = pages_[static_cast<std::size_t>(i)];
+            if (page.search != Search::pending || page.unreadable) continue;
+            finding_ = i;
+            finder_.find(i, page.path, width_, !page.has_marks());
+            emit finding_started(i);
+            return;
+        }
+    }
+    stopping_ = false;
+    emit finding_ended();
+}
+
+void Storyboard::take_findings(int index, const PageFindings& findings) {
+    if (index < 0 || index >= size()) return;
+    StoryPage& page = pages_[static_cast<std::size_t>(index)];
+    page.search = Search::done;
+    if (findings.unreadable) {
+        if (!page.unreadable) page.unreadable = findings.unreadable;
+        emit page_changed(index);
+        return;
+    }
+    page.working_size = findings.working_size;
+    page.thumbnail = findings.thumbnail;
+    // Whatever was marked meanwhile, by hand or otherwise, stays as it is.
+    const bool adopt = !page.has_marks() && !findings.panels.empty();
+    if (adopt) page.panels = findings.panels;
+    emit page_changed(index);
+    if (adopt) emit panels_found(index);
+}
+
+void Storyboard::set_marks(int index, const Panels& panels, const std::vector<cv::Point>& corners) {
+    StoryPage& page = this->page(index);
+    page.panels = panels;
+    page.corners = corners;
+    emit page_changed(index);
+}
+
+void Storyboard::set_checked(int index, bool checked) {
+    page(index).checked = checked;
+    emit page_changed(index);
+}
+
+void Storyboard::set_colours(int index, const ColourSettings& colours) {
+    page(index).colours = colours;
+    if (preparer_.index() == index) preparer_.drop();
+    emit page_changed(index);
+}
+
+void Storyboard::set_unreadable(int index, const QString& reason) {
+    StoryPage& page = this->page(index);
+    page.unreadable = reason;
+    emit page_changed(index);
+}
+
+int Storyboard::next_unchecked(int from) const {
+    for (int step = 1; step <= size(); ++step) {
+        const int i = (from + step) % size();
+        const StoryPage& page = pages_[static_cast<std::size_t>(i)];
+        if (!page.unreadable && !page.checked) return i;
+    }
+    return -1;
+}
+
+int Storyboard::readable_from(int from, int step) const {
+    for (int i = from + step; i >= 0 && i < size(); i += step)
+        if (!pages_[static_cast<std::size_t>(i)].unreadable) return i;
+    return -1;
+}
+
+int Storyboard::readable_count() const {
+    int count = 0;
+    for (const StoryPage& page : pages_) count += !page.unreadable;
+    return count;
+}
+
+int Storyboard::checked_count() const {
+    int count = 0;
+    for (const StoryPage& page : pages_) count += !page.unreadable && page.checked;
+    return count;
+}
+
+WorkingPage Storyboard::take_working(int index) {
+    if (auto prepared = preparer_.take(index)) return std::move(*prepared);
+    const StoryPage& page = this->page(index);
+    return make_working_page(page.path, width_, page.colours);
+}
+
+void Storyboard::prepare(int index) {
+    if (index < 0 || index >= size() || page(index).unreadable) return;
+    if (preparer_.index() == index) return;
+    const StoryPage& page = this->page(index);
+    preparer_.prepare(index, page.path, width_, page.colours);
+}
+
+}  // namespace quadlift

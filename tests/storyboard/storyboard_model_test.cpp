@@ -1,0 +1,191 @@
+// The storyboard model and its pure steps: no window.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <opencv2/imgcodecs.hpp>
+
+#include "cli/storyboard_pages.h"
+#include "export/jpeg.h"
+#include "export/rectify.h"
+#include "intake/rescale.h"
+#include "storyboard/export_pages.h"
+#include "storyboard/page_finding.h"
+#include "storyboard/page_order.h"
+#include "storyboard/page_state.h"
+#include "storyboard/working_page.h"
+#include "support/ui_support.h"
+
+namespace quadlift::testing {
+namespace {
+
+TEST(PageOrder, NaturalOrderReadsNumbersAsNumbers) {
+    const std::pair<const char*, const char*> before[] = {
+        {"page2.jpg", "page10.jpg"}, {"page02.jpg", "page3.jpg"}, {"Page1.jpg", "page2.jpg"},
+        {"a.jpg", "B.jpg"},          {"page.jpg", "page1.jpg"},   {"p9x.png", "p10a.png"},
+        {"scan 2 b.jpg", "scan 12 a.jpg"},
+    };
+    for (const auto& [a, b] : before) {
+        SCOPED_TRACE(std::string(a) + " < " + b);
+        EXPECT_TRUE(natural_less(a, b));
+        EXPECT_FALSE(natural_less(b, a));
+    }
+    EXPECT_FALSE(natural_less("same.jpg", "same.jpg"));
+    EXPECT_NE(natural_less("page01.jpg", "page1.jpg"), natural_less("page1.jpg", "page01.jpg")) << "a strict order";
+}
+
+TEST(PageOrder, AFolderGivesItsPicturesInNaturalOrderAndFilesStayAsGiven) {
+    QTemporaryDir temp;
+    QDir(temp.path()).mkdir("board");
+    for (const char* name : {"page10.png", "page2.JPG", "page1.bmp", "notes.txt", "page3.jpeg"}) {
+        QFile file(temp.filePath(QString("board/") + name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QString board = temp.filePath("board");
+    EXPECT_EQ(pages_of({temp.filePath("z.jpg"), board, temp.filePath("a.jpg")}),
+              (QStringList{temp.filePath("z.jpg"), board + "/page1.bmp", board + "/page2.JPG", board + "/page3.jpeg",
+                           board + "/page10.png", temp.filePath("a.jpg")}));
+}
+
+TEST(PageState, TextsAndAccessibleNamesFollowTheState) {
+    struct Case {
+        Search search;
+        int panels;
+        bool checked;
+        bool corners;
+        const char* unreadable;
+        const char* text;
+        const char* name;
+    };
+    const Case cases[] = {
+        {Search::pending, 0, false, false, nullptr, "finding…", "Page 3 of 10, page03.jpg, finding…"},
+        {Search::done, 0, false, false, nullptr, "no panels found", "Page 3 of 10, page03.jpg, no panels found"},
+        {Search::done, 12, false, false, nullptr, "12 panels · not checked",
+         "Page 3 of 10, page03.jpg, 12 panels, not checked"},
+        {Search::done, 1, true, false, nullptr, "1 panel · checked", "Page 3 of 10, page03.jpg, 1 panel, checked"},
+        {Search::pending, 0, false, true, nullptr, "0 panels · not checked",
+         "Page 3 of 10, page03.jpg, 0 panels, not checked"},
+        {Search::stopped, 0, false, false, nullptr, "0 panels · not checked",
+         "Page 3 of 10, page03.jpg, 0 panels, not checked"},
+        {Search::done, 0, false, false, "no such file", "cannot read: no such file",
+         "Page 3 of 10, page03.jpg, cannot read: no such file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        StoryPage page;
+        page.name = "page03.jpg";
+        page.search = c.search;
+        page.panels.resize(static_cast<std::size_t>(c.panels));
+        page.checked = c.checked;
+        if (c.corners) page.corners = {{5, 5}};
+        if (c.unreadable) page.unreadable = QString(c.unreadable);
+        EXPECT_EQ(page_state_text(page), QString(c.text));
+        EXPECT_EQ(page_accessible_name(page, 2, 10), QString(c.name));
+    }
+}
+
+TEST(PageFinding, CornersScaleCentreOnCentreAndRoundAsTheButtonDoes) {
+    const cv::Size decoded(900, 1200), working = working_size_of(decoded, 1200);
+    EXPECT_EQ(working, cv::Size(1200, 1600));
+    // Pixel centres map onto pixel centres: 0 -> 0.1667, 1199 -> 1598.83.
+    EXPECT_NEAR(scale_point({0, 0}, decoded, working).x, 1 / 6.0, 1e-4);
+    EXPECT_NEAR(scale_point({899, 1199}, decoded, working).y, 1599 - 1 / 6.0, 1e-3);
+    const Quad quad{cv::Point2f(90.2f, 89.6f), cv::Point2f(449.6f, 90), cv::Point2f(450, 600.4f), cv::Point2f(-3, 1300)};
+    const Panels panels = working_panels({quad}, decoded, working);
+    ASSERT_EQ(panels.size(), 1u);
+    EXPECT_EQ(panels[0].box[0], cv::Point(120, 120));  // (90.2+.5)*4/3-.5 = 120.43, (89.6+.5)*4/3-.5 = 119.63
+    EXPECT_EQ(panels[0].box[1], cv::Point(600, 120));  // 599.63
+    EXPECT_EQ(panels[0].box[2], cv::Point(600, 801));  // 800.73
+    EXPECT_EQ(panels[0].box[3], cv::Point(0, 1599)) << "kept on the page";
+}
+
+TEST(PageFinding, FindsOnTheDecodedPageAndTellsWhyAPageCannotBeRead) {
+    QTemporaryDir temp;
+    const QString page = write_page(storyboard_page(2, 2).image, temp.filePath("page.png"));
+    const PageFindings found = find_on_page(page, 1200);
+    ASSERT_FALSE(found.unreadable);
+    EXPECT_EQ(found.working_size, cv::Size(1200, 1600));
+    EXPECT_EQ(found.panels.size(), 4u);
+    EXPECT_EQ(std::max(found.thumbnail.cols, found.thumbnail.rows), thumbnail_side);
+    // The top-left frame's centre line runs at 90 on the 900-wide page.
+    EXPECT_NEAR(found.panels[0].box[0].x, 120, 3);
+    EXPECT_NEAR(found.panels[0].box[0].y, 120, 3);
+
+    QFile junk(temp.filePath("junk.jpg"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a picture");
+    junk.close();
+    EXPECT_EQ(find_on_page(temp.filePath("junk.jpg"), 1200).unreadable,
+              QString("not a picture that can be decoded (damaged, or not JPEG, PNG or BMP)"));
+    EXPECT_EQ(find_on_page(temp.filePath("missing.jpg"), 1200).unreadable, QString("no such file"));
+}
+
+// Three pages written in one run: the files are those of each page's panels
+// straightened and encoded alone, numbered on; a stop asked for at a page's
+// start writes nothing more.
+TEST(ExportPages, WritesEveryPageInOrderNumberedOnAndStopsWhenAsked) {
+    QTemporaryDir temp;
+    std::vector<ExportPage> pages;
+    const ColourSettings warmer{20, 1.2, 0.8};
+    for (int i = 0; i < 3; ++i) {
+        const QString path = write_page(storyboard_page(i + 1, 1).image, temp.filePath(QString("page%1.png").arg(i)));
+        ExportPage page{i, path, QString("page%1.png").arg(i), {}, std::nullopt, {}};
+        for (int k = 0; k <= i; ++k)
+            page.panels.push_back(Panel{{cv::Point(40 + 100 * k, 50), cv::Point(130 + 100 * k, 60),
+                                         cv::Point(120 + 100 * k, 200), cv::Point(45 + 100 * k, 190)}});
+        if (i == 1) page.colours = warmer;
+        pages.push_back(page);
+    }
+    // The middle page is in memory already, as the shown page is.
+    pages[1].working = make_working_page(pages[1].path, 600, warmer).adjusted;
+    const QString out = temp.filePath("out");
+    QDir().mkpath(out);
+    const ExportSettings settings{600, "1080 tall", out, "shot_", 7};
+    std::vector<int> started;
+    std::atomic<bool> stop = false;
+    const ExportReport report = export_pages(pages, settings, stop, [&](int index) { started.push_back(index); });
+    EXPECT_EQ(report.written, 6);
+    EXPECT_EQ(report.pages, 3);
+    EXPECT_FALSE(report.first_failure);
+    EXPECT_FALSE(report.stopped);
+    EXPECT_EQ(started, (std::vector<int>{0, 1, 2}));
+    std::int64_t number = 7;
+    for (const ExportPage& page : pages) {
+        const cv::Mat working = make_working_page(page.path, 600, page.colours).adjusted;
+        for (const Panel& panel : page.panels) {
+            SCOPED_TRACE(number);
+            QFile file(QDir(out).filePath(QString("shot_%1.jpg").arg(number++, 3, 10, QChar('0'))));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const std::vector<uchar> expected = encode_jpeg(*rectify_panel(panel, working, "1080 tall"));
+            EXPECT_TRUE(file.readAll() ==
+                        QByteArray(reinterpret_cast<const char*>(expected.data()), static_cast<qsizetype>(expected.size())));
+        }
+    }
+
+    const QString stopped_out = temp.filePath("stopped");
+    QDir().mkpath(stopped_out);
+    std::atomic<bool> stop_at_second = false;
+    const ExportReport stopped = export_pages(pages, {600, "1080 tall", stopped_out, "shot_", 1}, stop_at_second,
+                                              [&](int index) { stop_at_second = index == 1; });
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_EQ(stopped.written, 1);
+    EXPECT_EQ(QDir(stopped_out).entryList(QDir::Files), QStringList{"shot_001.jpg"});
+}
+
+TEST(ExportPages, APageThatCannotBeReadIsNamedAndTheRestWritten) {
+    QTemporaryDir temp;
+    const QString good = write_page(storyboard_page(1, 1).image, temp.filePath("good.png"));
+    const Panel panel{{cv::Point(40, 50), cv::Point(130, 60), cv::Point(120, 200), cv::Point(45, 190)}};
+    std::vector<ExportPage> pages{{0, temp.filePath("gone.png"), "gone.png", {panel}, std::nullopt, {}},
+                                  {1, good, "good.png", {panel}, std::nullopt, {}}};
+    std::atomic<bool> stop = false;
+    const ExportReport report = export_pages(pages, {600, "1080 tall", temp.path(), "p_", 1}, stop, {});
+    EXPECT_EQ(report.written, 1);
+    EXPECT_EQ(report.first_failure, QString("gone.png: cannot read: no such file"));
+    EXPECT_TRUE(QFile::exists(temp.filePath("p_002.jpg"))) << "the unreadable page's number is not reused";
+}
+
+}  // namespace
+}  // namespace quadlift::testing
