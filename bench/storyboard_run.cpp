@@ -14,6 +14,8 @@
 #include <sys/resource.h>
 
 #include <QApplication>
+
+#include "shapes/memory_reuse.h"
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
@@ -86,6 +88,7 @@ void wait_until(const std::function<bool()>& done) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    quadlift::reuse_freed_memory();  // as the program itself runs
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     const int page_count = argc > 1 ? std::atoi(argv[1]) : 20;

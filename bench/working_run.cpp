@@ -10,6 +10,8 @@
 #include <sys/resource.h>
 
 #include <QApplication>
+
+#include "shapes/memory_reuse.h"
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
@@ -47,6 +49,7 @@ void step(const char* name, const std::function<void()>& work) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    quadlift::reuse_freed_memory();  // as the program itself runs
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     const bool load_only = argc > 1 && std::string(argv[1]) == "--load-only";
     QApplication application(argc, argv);

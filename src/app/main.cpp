@@ -9,8 +9,10 @@
 #include "cli/command_line.h"
 #include "cli/options.h"
 #include "pages/storyboard_flow.h"
+#include "shapes/memory_reuse.h"
 
 int main(int argc, char** argv) {
+    quadlift::reuse_freed_memory();
     QStringList arguments;
     for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     const auto pages = quadlift::pages_for_window(arguments);

@@ -28,12 +28,12 @@ double sharpness(const std::vector<cv::Point2f>& points, double angle, cv::Size 
 }  // namespace
 
 double page_tilt(const cv::Mat& strokes, const cv::Mat& mask) {
-    // One stroke pixel in eight is plenty to weigh the lines.
+    // One stroke pixel in sixteen is plenty to weigh the lines.
     std::vector<cv::Point2f> points;
-    for (int y = 0; y < strokes.rows; y += 2) {
+    for (int y = 0; y < strokes.rows; y += 4) {
         const uchar* row = strokes.ptr<uchar>(y);
         const uchar* inside = mask.empty() ? nullptr : mask.ptr<uchar>(y);
-        for (int x = y / 2 % 4; x < strokes.cols; x += 4)
+        for (int x = y / 4 % 4; x < strokes.cols; x += 4)
             if (row[x] && (!inside || inside[x])) points.emplace_back(float(x), float(y));
     }
     if (points.size() < 100) return 0;

@@ -54,11 +54,11 @@ Pieces pieces_along(const cv::Mat& strokes, const cv::Mat& ink, int threshold, c
         }
     }
     Pieces p;
-    cv::Mat stats, centroids;
-    const int n = cv::connectedComponentsWithStats(lines, p.labels, stats, centroids, 8, CV_32S, cv::CCL_GRANA);
+    const int n = cv::connectedComponents(lines, p.labels, 8, CV_32S, cv::CCL_GRANA);
     // Ink, and the sums for a least-squares line along the run: u runs
     // along the stroke, v across it.
     std::vector<double> mass(n, 0), su(n, 0), sv(n, 0), suu(n, 0), suv(n, 0), count(n, 0);
+    std::vector<int> left(n, ink.cols), top(n, ink.rows), right(n, -1), bottom(n, -1);
     for (int y = 0; y < ink.rows; ++y) {
         const int* l = p.labels.ptr<int>(y);
         const uchar* v = ink.ptr<uchar>(y);
@@ -68,6 +68,8 @@ Pieces pieces_along(const cv::Mat& strokes, const cv::Mat& ink, int threshold, c
             mass[i] += v[x];
             const double u = across ? x : y, w = across ? y : x;
             su[i] += u, sv[i] += w, suu[i] += u * u, suv[i] += u * w, count[i] += 1;
+            left[i] = std::min(left[i], x), right[i] = std::max(right[i], x);
+            top[i] = std::min(top[i], y), bottom[i] = std::max(bottom[i], y);
         }
     }
     p.box.assign(n, {});
@@ -78,13 +80,12 @@ Pieces pieces_along(const cv::Mat& strokes, const cv::Mat& ink, int threshold, c
     // Tone, a filled shape or a photograph is no line, however long.
     const double max_thickness = std::max(14, std::max(ink.cols, ink.rows) / 100);
     for (int i = 1; i < n; ++i) {
-        const double length = across ? stats.at<int>(i, cv::CC_STAT_WIDTH)
-                                     : stats.at<int>(i, cv::CC_STAT_HEIGHT);
+        const cv::Rect box(left[i], top[i], right[i] - left[i] + 1, bottom[i] - top[i] + 1);
+        const double length = across ? box.width : box.height;
         if (length < min_length || count[i] > max_thickness * length) continue;
         p.length[i] = length;
         p.weight[i] = mass[i] / length;
-        p.box[i] = cv::Rect(stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP),
-                            stats.at<int>(i, cv::CC_STAT_WIDTH), stats.at<int>(i, cv::CC_STAT_HEIGHT));
+        p.box[i] = box;
         const double spread = count[i] * suu[i] - su[i] * su[i];
         const double b = spread > 0 ? (count[i] * suv[i] - su[i] * sv[i]) / spread : 0;
         p.fit[i] = {(sv[i] - b * su[i]) / count[i], b};
