@@ -82,10 +82,10 @@ const ColourSettings moved{25, 1.3, 1.4};
 void BM_ColourPreview(benchmark::State& state) {
     const cv::Mat& page = working_page();
     const cv::Size size = preview_size(page.size(), 470);
-    cv::Mat scratch;
+    PreviewBuffers buffers;
     ProcessCpu cpu;
     cpu.start();
-    for (auto _ : state) benchmark::DoNotOptimize(adjusted_preview(page, moved, size, scratch).data);
+    for (auto _ : state) benchmark::DoNotOptimize(adjusted_preview(page, moved, size, buffers).data);
     cpu.stop();
     cpu.report(state);
 }

@@ -118,15 +118,15 @@ ColourSettings AdjustWindow::settings() const {
 void AdjustWindow::update_preview() {
     const cv::Mat& page = app_.original_image;
     const cv::Mat preview =
-        adjusted_preview(page, settings(), preview_size(page.size(), preview_room_height_), preview_scratch_);
+        adjusted_preview(page, settings(), preview_size(page.size(), preview_room_height_), preview_buffers_);
     preview_->setPixmap(to_pixmap(preview));
 }
 
 void AdjustWindow::apply_adjustments() {
     BusyCursor busy;
-    cv::Mat adjusted = adjust_colours(app_.original_image, settings());
-    app_.release_canvases();
-    app_.adjusted_image = std::move(adjusted);
+    // The view keeps the old page's reduced pictures until it shows the new
+    // one: a page of the same size takes their memory.
+    app_.adjusted_image = adjust_colours(app_.original_image, settings());
     app_.display_image(app_.adjusted_image);
     app_.set_status(QStringLiteral("Image adjusted. Proceed to detect panels."));
     close();

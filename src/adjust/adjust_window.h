@@ -35,7 +35,7 @@ private:
     Quadlift& app_;
     QLabel* preview_;
     int preview_room_height_ = 0;
-    cv::Mat preview_scratch_;  // page-sized; only the pixels the preview samples are filled
+    PreviewBuffers preview_buffers_;
 };
 
 }  // namespace quadlift
