@@ -24,9 +24,9 @@ constexpr int focus_ring = 3;
 // the arrow keys, Home and End move along the row, and Space or Return does
 // what a click does. The row moves sideways only to show the thumbnail that
 // has the focus: the mouse wheel does not move it.
-class ThumbnailKeys : public QObject {
+class ThumbnailRow : public QObject {
 public:
-    ThumbnailKeys(QScrollArea* row, std::vector<ImageLabel*> thumbnails)
+    ThumbnailRow(QScrollArea* row, std::vector<ImageLabel*> thumbnails)
         : QObject(row), row_(row), thumbnails_(std::move(thumbnails)) {
         row_->viewport()->installEventFilter(this);
         for (ImageLabel* thumbnail : thumbnails_) thumbnail->installEventFilter(this);
@@ -166,7 +166,7 @@ void Quadlift::update_panel_previews() {
     row->addStretch(1);
     row_view->setWidget(row_widget);
     row_view->setFixedHeight(row_widget->sizeHint().height());
-    new ThumbnailKeys(row_view, std::move(thumbnails));
+    new ThumbnailRow(row_view, std::move(thumbnails));
     column->addWidget(row_view);
     preview_frame->show();
 }

@@ -12,6 +12,7 @@
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include "adjust/adjust_window.h"
 #include "support/pages.h"
@@ -309,6 +310,47 @@ TEST(Keyboard, PreviewStripIsOneTabStopAndArrowsMoveBetweenThumbnails) {
     t.start_selection();
     EXPECT_EQ(tab_round(t.app->load_button, main_window_chain.size() + selection_bar_chain.size() + 1),
               round_of(main_window_chain + selection_bar_chain + QStringList{second}));
+}
+
+// Eight wide panels: more thumbnails than the window's width holds.
+TEST(Keyboard, ThumbnailsPastTheWindowsEdgeComeIntoViewWithTheFocus) {
+    AppUnderTest t;
+    t.load_page(flat_page(1400, 400), "1400");
+    t.start_selection();
+    for (int i = 0; i < 8; ++i) {
+        const cv::Rect box(20 + 340 * (i % 4), 20 + 190 * (i / 4), 300, 150);
+        t.mark_panel({box.tl(), cv::Point(box.x + box.width - 1, box.y), box.br() - cv::Point(1, 1),
+                      cv::Point(box.x, box.y + box.height - 1)});
+    }
+    on_next_modal([](QDialog* d) { d->reject(); }, QStringLiteral("Export Panels"));
+    {
+        StdoutCapture quiet;
+        t.app->convert_and_export_panels();
+    }
+    QApplication::processEvents();
+    const auto thumbnails = t.app->preview_frame->findChildren<ImageLabel*>(QStringLiteral("thumbnail"));
+    ASSERT_EQ(thumbnails.size(), 8);
+    const QRect strip = t.app->preview_frame->rect();
+    auto in_strip = [&](QWidget* w) { return QRect(w->mapTo(t.app->preview_frame, QPoint()), w->size()); };
+    for (ImageLabel* thumbnail : thumbnails) {
+        SCOPED_TRACE(name_of(thumbnail).toStdString());
+        EXPECT_GE(thumbnail->parentWidget()->width(), thumbnail->width()) << "a thumbnail squeezed into its neighbour";
+        EXPECT_EQ(thumbnail->pixmap().height(), 120);
+    }
+    EXPECT_TRUE(strip.contains(in_strip(thumbnails[0])));
+    EXPECT_FALSE(strip.intersects(in_strip(thumbnails[7]))) << "the window cuts the row off";
+
+    QWheelEvent wheel(QPointF(50, 50), QPointF(), QPoint(), QPoint(-240, 0), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(thumbnails[0]->parentWidget()->parentWidget()->parentWidget(), &wheel);
+    EXPECT_TRUE(strip.contains(in_strip(thumbnails[0]))) << "the wheel moved the row";
+
+    focus_by_keyboard(thumbnails[0]);
+    QTest::keyClick(thumbnails[0], Qt::Key_End);
+    EXPECT_EQ(QApplication::focusWidget(), thumbnails[7]);
+    EXPECT_TRUE(strip.contains(in_strip(thumbnails[7]))) << "the focused thumbnail is out of sight";
+    QTest::keyClick(thumbnails[7], Qt::Key_Home);
+    EXPECT_TRUE(strip.contains(in_strip(thumbnails[0])));
 }
 
 TEST(Keyboard, MenuKeyOnLoadImageOpensTheRecentFilesBelowIt) {
