@@ -82,12 +82,12 @@ TEST(ColourPreview, AdjustingOnlyTheSampledPixelsGivesTheSameBytes) {
         // Whatever the scratch holds outside the sampled pixels must not
         // matter, nor what the buffers kept from the previews before.
         PreviewBuffers buffers;
-        buffers.scratch.create(page.size(), CV_8UC3);
-        cv::randu(buffers.scratch, 0, 256);
         for (const auto& s : settings) {
             SCOPED_TRACE(::testing::Message() << size << " " << s.brightness << " " << s.contrast);
             cv::Mat expected;
             cv::resize(adjust_colours(page, s), expected, size);
+            buffers.scratch.create(page.size(), CV_8UC3);
+            cv::randu(buffers.scratch, 0, 256);
             EXPECT_TRUE(testing::same_bytes(adjusted_preview(page, s, size, buffers), expected));
         }
     }
