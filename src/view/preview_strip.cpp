@@ -23,23 +23,29 @@ constexpr int focus_ring = 3;
 // The thumbnails take the keyboard as one stop of Tab, on the one chosen last;
 // the arrow keys, Home and End move along the row, and Space or Return does
 // what a click does. The row moves sideways only to show the thumbnail that
-// has the focus: the mouse wheel does not move it.
+// has the focus: the mouse wheel does not move it. Made inside the row before
+// its thumbnails, it goes before them when the row is destroyed, and so never
+// hears from a thumbnail or a row half gone.
 class ThumbnailRow : public QObject {
 public:
-    ThumbnailRow(QScrollArea* row, std::vector<ImageLabel*> thumbnails)
-        : QObject(row), row_(row), thumbnails_(std::move(thumbnails)) {
-        row_->viewport()->installEventFilter(this);
-        for (ImageLabel* thumbnail : thumbnails_) thumbnail->installEventFilter(this);
-        if (!thumbnails_.empty()) make_tab_stop(thumbnails_.front());
+    ThumbnailRow(QScrollArea* view, QWidget* row) : QObject(row), view_(view), viewport_(view->viewport()) {
+        viewport_->installEventFilter(this);
+    }
+
+    // The first thumbnail added is the one Tab reaches.
+    void add(ImageLabel* thumbnail) {
+        thumbnails_.push_back(thumbnail);
+        thumbnail->installEventFilter(this);
+        thumbnail->setFocusPolicy(thumbnails_.size() == 1 ? Qt::StrongFocus : Qt::ClickFocus);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == row_->viewport()) return event->type() == QEvent::Wheel;
+        if (watched == viewport_) return event->type() == QEvent::Wheel;
         auto* thumbnail = static_cast<ImageLabel*>(watched);
         if (event->type() == QEvent::FocusIn) {
             make_tab_stop(thumbnail);
-            row_->ensureWidgetVisible(thumbnail->parentWidget(), 15, 0);
+            view_->ensureWidgetVisible(thumbnail->parentWidget(), 15, 0);
         }
         if (event->type() != QEvent::KeyPress) return false;
         const auto* press = static_cast<QKeyEvent*>(event);
@@ -73,7 +79,8 @@ private:
             thumbnail->setFocusPolicy(thumbnail == chosen ? Qt::StrongFocus : Qt::ClickFocus);
     }
 
-    QScrollArea* row_;
+    QScrollArea* view_;
+    QWidget* viewport_;
     std::vector<ImageLabel*> thumbnails_;
 };
 
@@ -156,17 +163,16 @@ void Quadlift::update_panel_previews() {
     auto* row = new QHBoxLayout(row_widget);
     row->setContentsMargins(15, 10, 15, 10);
     row->setSpacing(10);
-    std::vector<ImageLabel*> thumbnails;
+    auto* keys = new ThumbnailRow(row_view, row_widget);
     for (std::size_t i = 0; i < processed_panels.size(); ++i) {
         QFrame* cell = thumbnail_cell(row_widget, processed_panels[i], i, LIGHT_BROWN, BROWN,
                                       [this, i] { highlight_panel(i); });
         row->addWidget(cell);
-        thumbnails.push_back(cell->findChild<ImageLabel*>(QStringLiteral("thumbnail")));
+        keys->add(cell->findChild<ImageLabel*>(QStringLiteral("thumbnail")));
     }
     row->addStretch(1);
     row_view->setWidget(row_widget);
     row_view->setFixedHeight(row_widget->sizeHint().height());
-    new ThumbnailRow(row_view, std::move(thumbnails));
     column->addWidget(row_view);
     preview_frame->show();
 }
