@@ -82,10 +82,10 @@ const ColourSettings moved{25, 1.3, 1.4};
 void BM_ColourPreview(benchmark::State& state) {
     const cv::Mat& page = working_page();
     const cv::Size size = preview_size(page.size(), 470);
-    cv::Mat scratch;
+    PreviewBuffers buffers;
     ProcessCpu cpu;
     cpu.start();
-    for (auto _ : state) benchmark::DoNotOptimize(adjusted_preview(page, moved, size, scratch).data);
+    for (auto _ : state) benchmark::DoNotOptimize(adjusted_preview(page, moved, size, buffers).data);
     cpu.stop();
     cpu.report(state);
 }
@@ -228,6 +228,36 @@ void BM_ColourPreviewRelease(benchmark::State& state) {
     cpu.report(state);
 }
 BENCHMARK(BM_ColourPreviewRelease)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// "Apply" in the colour window on the real window, from the click to the
+// events it leaves behind (the window closing, the view showing the new page),
+// each time from the unadjusted page with a fresh window.
+void BM_ApplyAdjustment(benchmark::State& state) {
+    WindowSetup setup;
+    ProcessCpu cpu;
+    for (auto _ : state) {
+        state.PauseTiming();
+        setup.app.adjusted_image = setup.app.original_image;
+        setup.app.display_image(setup.app.adjusted_image);
+        setup.app.show_adjust_panel();
+        AdjustWindow* window = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* a = dynamic_cast<AdjustWindow*>(w); a && a->isVisible()) window = a;
+        window->saturation->setValue(14);
+        QAbstractButton* apply = testing::find_button(window, QStringLiteral("Apply"));
+        QApplication::processEvents();
+        state.ResumeTiming();
+        cpu.start();
+        QTest::mouseClick(apply, Qt::LeftButton);
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        cpu.stop();
+    }
+    if (setup.app.status_var.value() != QStringLiteral("Image adjusted. Proceed to detect panels."))
+        state.SkipWithError(setup.app.status_var.value().toStdString().c_str());
+    cpu.report(state);
+}
+BENCHMARK(BM_ApplyAdjustment)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace quadlift::bench

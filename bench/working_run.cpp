@@ -1,7 +1,8 @@
 // One whole working session on the real Quadlift object, offscreen: load a
 // 3000 x 4243 page at 7000 wide, mark 12 panels with 48 clicks, adjust the
 // colours, convert and export. Prints each step's time and the peak resident
-// memory. `working_run --load-only` stops after the load.
+// memory; each step's time on the clock and as CPU of the whole process.
+// `working_run --load-only` stops after the load.
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -18,17 +19,20 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "adjust/adjust_window.h"
+#include "process_time.h"
 #include "support/pages.h"
 #include "support/ui_support.h"
 
 using namespace quadlift;
 using namespace quadlift::testing;
+using quadlift::bench::process_cpu_ms;
 
 namespace {
 
@@ -38,11 +42,17 @@ long peak_resident_mb() {
     return usage.ru_maxrss / 1024;
 }
 
+// The step's work and the events it leaves behind (windows closing, the view
+// redrawn), timed on the clock and as the whole process's CPU.
 void step(const char* name, const std::function<void()>& work) {
     const auto start = std::chrono::steady_clock::now();
+    const double cpu_start = process_cpu_ms();
     work();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const double cpu = process_cpu_ms() - cpu_start;
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-    std::printf("%-28s %9.1f ms   peak %5ld MB\n", name, took.count(), peak_resident_mb());
+    std::printf("%-28s %9.1f ms  cpu %8.1f ms   peak %5ld MB\n", name, took.count(), cpu, peak_resident_mb());
     std::fflush(stdout);
 }
 
@@ -59,7 +69,7 @@ int main(int argc, char** argv) {
     cv::resize(gradient_page(300, 424), scan, {3000, 4243}, 0, 0, cv::INTER_CUBIC);
     const QString file = t.write(scan, QStringLiteral("page.jpg"));
     scan.release();
-    std::printf("%-28s %9s      peak %5ld MB\n", "start", "", peak_resident_mb());
+    std::printf("%-28s %9s                     peak %5ld MB\n", "start", "", peak_resident_mb());
 
     step("load (decode + rescale)", [&] {
         t.dialogs->files.push_back(file);
@@ -84,11 +94,9 @@ int main(int argc, char** argv) {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* a = dynamic_cast<AdjustWindow*>(w)) window = a;
     });
-    step("preview after a change", [&] {
-        window->saturation->setValue(14);
-        window->update_preview();
-    });
-    step("apply", [&] { window->apply_adjustments(); });
+    window->saturation->setValue(14);
+    step("preview after a release", [&] { QTest::mouseRelease(window->saturation, Qt::LeftButton); });
+    step("apply", [&] { QTest::mouseClick(find_button(window, QStringLiteral("Apply")), Qt::LeftButton); });
 
     QTemporaryDir out;
     step("convert and export", [&] {

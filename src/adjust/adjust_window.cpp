@@ -30,13 +30,11 @@ constexpr SliderRange slider_ranges[] = {
     {"Saturation:", 0, 20, 10, 0.1},
 };
 
-QString value_text(const QSlider* slider, double unit) {
-    return unit == 1.0 ? QString::number(slider->value()) : QString::number(slider->value() * unit, 'f', 1);
-}
-
 }  // namespace
 
-AdjustWindow::AdjustWindow(Quadlift& app) : QWidget(app.root, Qt::Window), app_(app) {
+// A dialog to assistive technology and to the window manager, but not modal:
+// the main window stays usable, and several may be open.
+AdjustWindow::AdjustWindow(Quadlift& app) : QDialog(app.root), app_(app) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Adjust Image"));
     resize(window_side, window_side);
@@ -55,11 +53,11 @@ AdjustWindow::AdjustWindow(Quadlift& app) : QWidget(app.root, Qt::Window), app_(
     auto* control_column = new QVBoxLayout(controls);
     control_column->setContentsMargins(20, 10, 20, 0);
     control_column->setSpacing(2);
-    QSlider** sliders[] = {&brightness, &contrast, &saturation};
+    FactorSlider** sliders[] = {&brightness, &contrast, &saturation};
     for (std::size_t i = 0; i < std::size(slider_ranges); ++i) {
         const SliderRange& range = slider_ranges[i];
         auto* label = new QLabel(QString::fromUtf8(range.label), controls);
-        auto* slider = new QSlider(Qt::Horizontal, controls);
+        auto* slider = new FactorSlider(range.unit, controls);
         slider->setObjectName(QString::fromUtf8(range.label).chopped(1).toLower());
         slider->setRange(range.minimum, range.maximum);
         slider->setSingleStep(1);
@@ -69,12 +67,14 @@ AdjustWindow::AdjustWindow(Quadlift& app) : QWidget(app.root, Qt::Window), app_(
         slider->installEventFilter(this);
         // The style's own focus mark on a slider is too faint to find.
         slider->setStyleSheet(QStringLiteral("QSlider:focus { background: %1; }").arg(app.LIGHT_BROWN));
-        auto* shown = new QLabel(value_text(slider, range.unit), controls);
+        auto* shown = new QLabel(slider->shown_value(), controls);
+        shown->setObjectName(slider->objectName() + QStringLiteral("_value"));
         shown->setMinimumWidth(chars_wide(shown, 5));
         shown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        connect(slider, &QSlider::valueChanged, shown,
-                [shown, slider, unit = range.unit] { shown->setText(value_text(slider, unit)); });
+        connect(slider, &QSlider::valueChanged, shown, [shown, slider] { shown->setText(slider->shown_value()); });
+        // The name label comes first among the slider's labels, so it names the slider.
         label->setBuddy(slider);
+        shown->setBuddy(slider);
         auto* row = new QHBoxLayout;
         row->addWidget(slider, 1);
         row->addWidget(shown);
@@ -96,6 +96,8 @@ AdjustWindow::AdjustWindow(Quadlift& app) : QWidget(app.root, Qt::Window), app_(
         auto* button = new QPushButton(text, controls);
         style_button(button, QStringLiteral("#f0f0f0"), QStringLiteral("black"), arial(10, true), 4, 2, 10);
         connect(button, &QPushButton::clicked, this, [this, action = action] { (this->*action)(); });
+        // Return applies, as in the application's other dialogs; Escape cancels.
+        if (action == &AdjustWindow::apply_adjustments) button->setDefault(true);
         buttons->addWidget(button);
     }
     buttons->addStretch(1);
@@ -116,15 +118,15 @@ ColourSettings AdjustWindow::settings() const {
 void AdjustWindow::update_preview() {
     const cv::Mat& page = app_.original_image;
     const cv::Mat preview =
-        adjusted_preview(page, settings(), preview_size(page.size(), preview_room_height_), preview_scratch_);
+        adjusted_preview(page, settings(), preview_size(page.size(), preview_room_height_), preview_buffers_);
     preview_->setPixmap(to_pixmap(preview));
 }
 
 void AdjustWindow::apply_adjustments() {
     BusyCursor busy;
-    cv::Mat adjusted = adjust_colours(app_.original_image, settings());
-    app_.release_canvases();
-    app_.adjusted_image = std::move(adjusted);
+    // The view keeps the old page's reduced pictures until it shows the new
+    // one: a page of the same size takes their memory.
+    app_.adjusted_image = adjust_colours(app_.original_image, settings());
     app_.display_image(app_.adjusted_image);
     app_.set_status(QStringLiteral("Image adjusted. Proceed to detect panels."));
     app_.colours_applied(settings());
@@ -146,7 +148,7 @@ bool AdjustWindow::eventFilter(QObject* watched, QEvent* event) {
         update_preview();
         return true;
     }
-    return QWidget::eventFilter(watched, event);
+    return QDialog::eventFilter(watched, event);
 }
 
 void Quadlift::show_adjust_panel() {

@@ -1,18 +1,18 @@
 #pragma once
 
-#include <QWidget>
+#include <QDialog>
 
 #include "adjust/colour_adjust.h"
+#include "adjust/factor_slider.h"
 
 class QLabel;
-class QSlider;
 
 namespace quadlift {
 
 class Quadlift;
 
 // The non-modal "Adjust Image" window: a preview and three sliders.
-class AdjustWindow : public QWidget {
+class AdjustWindow : public QDialog {
 public:
     explicit AdjustWindow(Quadlift& app);
 
@@ -22,9 +22,9 @@ public:
     void reset_sliders();
     void close_without_change() { close(); }
 
-    QSlider* brightness;
-    QSlider* contrast;    // tenths
-    QSlider* saturation;  // tenths
+    FactorSlider* brightness;
+    FactorSlider* contrast;    // tenths
+    FactorSlider* saturation;  // tenths
 
     QLabel* preview_label() const { return preview_; }
 
@@ -35,7 +35,7 @@ private:
     Quadlift& app_;
     QLabel* preview_;
     int preview_room_height_ = 0;
-    cv::Mat preview_scratch_;  // page-sized; only the pixels the preview samples are filled
+    PreviewBuffers preview_buffers_;
 };
 
 }  // namespace quadlift

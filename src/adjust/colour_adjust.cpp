@@ -7,6 +7,8 @@
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "shapes/large_mat.h"
+
 namespace quadlift {
 
 namespace {
@@ -32,13 +34,8 @@ void adjust_through(const cv::Mat& block, const ColourSettings& settings, cv::Ma
 
 }  // namespace
 
-void adjust_colours_block(const cv::Mat& block, const ColourSettings& settings, cv::Mat& out) {
-    cv::Mat hsv, bgr;
-    adjust_through(block, settings, out, hsv, bgr);
-}
-
 cv::Mat adjust_colours(const cv::Mat& page, const ColourSettings& settings) {
-    cv::Mat result(page.size(), page.type());
+    cv::Mat result = large_mat(page.size(), page.type());
     // About 1 MB of page per band: read once, written once, while in cache.
     const int band_rows = std::max(1, (1 << 20) / std::max(1, static_cast<int>(page.step)));
     const int bands = (page.rows + band_rows - 1) / band_rows;
@@ -85,7 +82,7 @@ std::vector<int> bilinear_sources(int from, int to) {
     return sources;
 }
 
-cv::Mat adjusted_preview(const cv::Mat& page, const ColourSettings& settings, cv::Size size, cv::Mat& scratch) {
+cv::Mat adjusted_preview(const cv::Mat& page, const ColourSettings& settings, cv::Size size, PreviewBuffers& buffers) {
     const std::vector<int> rows = bilinear_sources(page.rows, size.height);
     std::vector<int> cols = bilinear_sources(page.cols, size.width);
     // The conversions take whole vectors of pixels along a row and finish the
@@ -101,19 +98,23 @@ cv::Mat adjusted_preview(const cv::Mat& page, const ColourSettings& settings, cv
     const int packed = static_cast<int>(cols.size());
     const int padded = (packed + widest_vector - 1) / widest_vector * widest_vector;
 
-    cv::Mat sampled(static_cast<int>(rows.size()), padded + tail, CV_8UC3, cv::Scalar::all(0));
+    cv::Mat& sampled = buffers.sampled;
+    sampled.create(static_cast<int>(rows.size()), padded + tail, CV_8UC3);
+    sampled.colRange(packed, padded).setTo(cv::Scalar::all(0));
     for (int r = 0; r < sampled.rows; ++r) {
         const auto* in = page.ptr<cv::Vec3b>(rows[r]);
         auto* out = sampled.ptr<cv::Vec3b>(r);
         for (int c = 0; c < packed; ++c) out[c] = in[cols[c]];
         std::copy(in + tail_start, in + page.cols, out + padded);
     }
-    cv::Mat adjusted(sampled.size(), CV_8UC3);
+    cv::Mat& adjusted = buffers.adjusted;
+    adjusted.create(sampled.size(), CV_8UC3);
     const cv::Mat inside = sampled.colRange(0, padded), last = sampled.colRange(padded, padded + tail);
     cv::Mat adjusted_inside = adjusted.colRange(0, padded), adjusted_last = adjusted.colRange(padded, padded + tail);
-    if (padded > 0) adjust_colours_block(inside, settings, adjusted_inside);
-    adjust_colours_block(last, settings, adjusted_last);
+    if (padded > 0) adjust_through(inside, settings, adjusted_inside, buffers.hsv, buffers.bgr);
+    adjust_through(last, settings, adjusted_last, buffers.ends_hsv, buffers.ends_bgr);
 
+    cv::Mat& scratch = buffers.scratch;
     scratch.create(page.size(), CV_8UC3);
     for (int r = 0; r < adjusted.rows; ++r) {
         const auto* in = adjusted.ptr<cv::Vec3b>(r);

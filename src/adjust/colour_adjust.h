@@ -19,9 +19,6 @@ struct ColourSettings {
 // rows on all cores; the bytes are those of the whole-page steps.
 cv::Mat adjust_colours(const cv::Mat& page, const ColourSettings& settings);
 
-// The same steps on one block of pixels, written into `out` (same size).
-void adjust_colours_block(const cv::Mat& block, const ColourSettings& settings, cv::Mat& out);
-
 }  // namespace quadlift
 
 namespace quadlift {
@@ -34,11 +31,19 @@ inline constexpr int preview_width = 600;
 // without repeats.
 std::vector<int> bilinear_sources(int from, int to);
 
+// What a run of previews of one page keeps from one to the next, so that a
+// preview after the first asks the system for no memory.
+struct PreviewBuffers {
+    cv::Mat scratch;  // page-sized; only the pixels the resize samples are filled
+    cv::Mat sampled, adjusted;
+    cv::Mat hsv, bgr, ends_hsv, ends_bgr;
+};
+
 // The adjusted page resized (bilinear) to `size`, with the bytes of
 // resize(adjust_colours(page)). The adjustment is per pixel and the resize reads
 // only the rows and columns it samples, so only those are adjusted, into
-// `scratch` (kept by the caller between previews; its other pixels never matter).
-cv::Mat adjusted_preview(const cv::Mat& page, const ColourSettings& settings, cv::Size size, cv::Mat& scratch);
+// `buffers.scratch` (whose other pixels never matter).
+cv::Mat adjusted_preview(const cv::Mat& page, const ColourSettings& settings, cv::Size size, PreviewBuffers& buffers);
 
 // Size of the adjustment preview: 600 wide with the height in proportion
 // (truncated); a page too tall for the room left is fitted to that height.

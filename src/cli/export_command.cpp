@@ -7,6 +7,8 @@
 #include <stdexcept>
 
 #include <QDir>
+#include <QFileInfo>
+#include <QSet>
 
 #include "export/page_panels.h"
 #include "cli/progress_line.h"
@@ -157,10 +159,25 @@ private:
         return std::nullopt;
     }
 
+    // The page's file name; a later page of a name already used gets its
+    // folder's name in front, and a number after where even that is used (the
+    // same page given twice), so that no review picture replaces another.
+    QString review_name(const QString& path) {
+        const QString name = file_name_part(path);
+        QString chosen = name;
+        if (review_names_.contains(chosen)) {
+            const QString folder = QFileInfo(path).absoluteDir().dirName();
+            const QString with_folder = folder.isEmpty() ? name : folder + QLatin1Char('_') + name;
+            chosen = with_folder;
+            for (int n = 2; review_names_.contains(chosen); ++n) chosen = with_folder + QStringLiteral("_%1").arg(n);
+        }
+        review_names_.insert(chosen);
+        return chosen + QStringLiteral(".review.jpg");
+    }
+
     void write_review(const QString& path, const cv::Mat& working, const Panels& panels,
                       const std::vector<std::string>& labels, Tally& tally) {
-        const QString review_path = QDir(*options_.review_directory)
-                                        .filePath(file_name_part(path) + QStringLiteral(".review.jpg"));
+        const QString review_path = QDir(*options_.review_directory).filePath(review_name(path));
         if (const auto failure = write_panel_file(review_sheet(working, panels, labels), review_path)) {
             err_ << "quadlift: cannot write " << review_path.toStdString() << ": " << failure->toStdString() << '\n';
             ++tally.failed_files;
@@ -176,11 +193,13 @@ private:
     ProgressLine& progress_;
     const std::string mode_;
     const std::string base_;
+    QSet<QString> review_names_;
 };
 
 void print_total(const Tally& tally, qsizetype pages, const ExportOptions& options, std::ostream& out) {
-    out << counted(tally.written, "panel", "panels") << " from " << counted(pages, "page", "pages")
-        << " written to " << options.out_directory.toStdString();
+    out << counted(tally.written, "panel", "panels") << " from ";
+    if (!tally.unreadable.isEmpty()) out << pages - tally.unreadable.size() << " of ";
+    out << counted(pages, "page", "pages") << " written to " << options.out_directory.toStdString();
     if (!tally.without_panels.isEmpty())
         out << "; " << counted(tally.without_panels.size(), "page", "pages")
             << " without panels: " << joined(tally.without_panels);

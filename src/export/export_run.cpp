@@ -4,6 +4,7 @@
 
 #include "app/busy_cursor.h"
 #include "app/quadlift.h"
+#include "app/wording.h"
 #include "export/export_dialog.h"
 #include "export/numbering.h"
 #include "export/panel_files.h"
@@ -85,9 +86,9 @@ void Quadlift::write_processed_panels(const ExportChoice& answer) {
     const std::int64_t last = first + count - 1;
     const QString mode_text = resolution_setting.value();
     if (report.first_failure) {
-        set_status(QStringLiteral("Exported %1 of %2 panels to %3; could not write %4")
+        set_status(QStringLiteral("Exported %1 of %2 to %3; could not write %4")
                        .arg(report.written)
-                       .arg(count)
+                       .arg(counted_panels(count))
                        .arg(directory, *report.first_failure));
     } else if (continuing) {
         set_status(QStringLiteral("Exported %1 panels to %2 with %3 resolution (panels %4-%5)")

@@ -9,6 +9,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "shapes/large_mat.h"
+
 namespace quadlift {
 
 double rescaled_height(cv::Size page, std::int64_t width) {
@@ -55,9 +57,9 @@ cv::Mat rescale_to_width(const cv::Mat& page, std::int64_t width) {
 void rescale_to_width(const cv::Mat& page, std::int64_t width, cv::Mat& into) {
     if (auto refusal = rescale_refusal(page.size(), width, available_memory_bytes()))
         throw std::runtime_error(*refusal);
-    cv::resize(page, into,
-               cv::Size(static_cast<int>(width), static_cast<int>(rescaled_height(page.size(), width))),
-               0, 0, cv::INTER_CUBIC);
+    const cv::Size size(static_cast<int>(width), static_cast<int>(rescaled_height(page.size(), width)));
+    if (into.size() != size || into.type() != page.type()) into = large_mat(size, page.type());
+    cv::resize(page, into, size, 0, 0, cv::INTER_CUBIC);
 }
 
 }  // namespace quadlift

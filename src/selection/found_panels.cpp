@@ -2,6 +2,7 @@
 
 #include "app/busy_cursor.h"
 #include "app/quadlift.h"
+#include "app/wording.h"
 #include "find/find_panels.h"
 #include "selection/add_found_panels.h"
 #include "selection/corner_drag.h"
@@ -53,9 +54,9 @@ void Quadlift::find_and_add_panels() {
     }
     const std::size_t count = added.size();
     mark_history->push(new AddFoundPanels(*this, std::move(added)));
-    set_status(QStringLiteral("Found %1 panels. Check each outline, correct a corner if needed, then click "
+    set_status(QStringLiteral("Found %1. Check each outline, correct a corner if needed, then click "
                               "'Finish Selection'.")
-                   .arg(count));
+                   .arg(counted_panels(static_cast<qint64>(count))));
 }
 
 }  // namespace quadlift

@@ -1,6 +1,7 @@
 #include <QCursor>
 
 #include "app/quadlift.h"
+#include "app/wording.h"
 #include "selection/corner_drag.h"
 #include "selection/delete_panel.h"
 #include "selection/move_corner.h"
@@ -20,7 +21,9 @@ void Quadlift::delete_panel_at(QPoint event) {
     if (!chosen) return;
     corner_drag_->cancel();
     mark_history->push(new DeletePanel(*this, *chosen, QStringLiteral("panel %1 deleted").arg(*chosen + 1)));
-    set_status(QStringLiteral("Panel %1 deleted. %2 panels remaining.").arg(*chosen + 1).arg(panels.size()));
+    set_status(QStringLiteral("Panel %1 deleted. %2 remaining.")
+                   .arg(*chosen + 1)
+                   .arg(counted_panels(static_cast<qint64>(panels.size()))));
 }
 
 void Quadlift::delete_panel_under_pointer() {

@@ -107,6 +107,16 @@ void Quadlift::add_selection_controls() {
 
     add_selection_shortcuts(bar);
     selection_frame = bar;
+
+    // Tab reaches the bar where it sits, right after the workflow buttons, even
+    // when the preview strip under the view was made before it.
+    const auto workflow = main_area->findChild<QWidget*>(QStringLiteral("button_row"))->findChildren<QPushButton*>();
+    QWidget* before = workflow.last();
+    for (QWidget* control : bar->findChildren<QWidget*>())
+        if (control->focusPolicy() & Qt::TabFocus) {
+            QWidget::setTabOrder(before, control);
+            before = control;
+        }
 }
 
 // Owned by the bar, so they work exactly while selection mode shows it.

@@ -5,6 +5,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "shapes/large_mat.h"
 #include "view/fit.h"
 
 namespace quadlift {
@@ -62,10 +63,19 @@ bool no_marks(const Marks& marks) {
 
 void PagePyramid::set(const cv::Mat& page) {
     if (holds(page)) return;
+    // The levels of a page of the same size (the page after "Apply") are made
+    // in the memory of the old ones, which is already the process's own.
+    std::vector<cv::Mat> spares;
+    if (!levels_.empty() && levels_[0].size() == page.size() && levels_[0].type() == page.type())
+        spares.assign(std::make_move_iterator(levels_.begin() + 1), std::make_move_iterator(levels_.end()));
     levels_.assign(1, page);
+    spares_ = std::move(spares);
 }
 
-void PagePyramid::clear() { levels_.clear(); }
+void PagePyramid::clear() {
+    levels_.clear();
+    spares_.clear();
+}
 
 bool PagePyramid::holds(const cv::Mat& page) const {
     if (levels_.empty()) return false;
@@ -82,10 +92,15 @@ const cv::Mat& PagePyramid::level_for(double scale, int* level) {
             // Even sides let OpenCV take its two-by-two averaging path, which
             // runs in bands on every core; the odd last row or column is dropped.
             const cv::Mat& above = levels_[k];
+            const cv::Size half(above.cols / 2, above.rows / 2);
             cv::Mat next;
-            cv::resize(above(cv::Rect(0, 0, above.cols & ~1, above.rows & ~1)), next,
-                       cv::Size(above.cols / 2, above.rows / 2), 0, 0, cv::INTER_AREA);
-            levels_.push_back(next);
+            if (k < spares_.size() && spares_[k].size() == half && spares_[k].u->refcount == 1)
+                next = std::move(spares_[k]);
+            else
+                next = large_mat(half, above.type());
+            cv::resize(above(cv::Rect(0, 0, above.cols & ~1, above.rows & ~1)), next, next.size(), 0, 0,
+                       cv::INTER_AREA);
+            levels_.push_back(std::move(next));
         }
         ++k;
     }

@@ -26,6 +26,7 @@ public:
 
 private:
     std::vector<cv::Mat> levels_;
+    std::vector<cv::Mat> spares_;  // levels 1, 2, ... of the page held before, of the same size
     cv::Mat empty_;
 };
 

@@ -143,7 +143,7 @@ TEST_F(ExportCommand, PagesWithoutPanelsOrUnreadableAreReportedAndTheOthersStill
         missing.toStdString() + ": cannot read: no such file\n" +
         broken.toStdString() + ": cannot read: not a picture that can be decoded (damaged, or not JPEG, PNG or BMP)\n" +
         two.toStdString() + ": 2 panels -> panel_005.jpg .. panel_006.jpg\n" +
-        "6 panels from 5 pages written to " + out_dir.toStdString() + "; 1 page without panels: " +
+        "6 panels from 3 of 5 pages written to " + out_dir.toStdString() + "; 1 page without panels: " +
         blank.toStdString() + "; 2 pages could not be read: " + missing.toStdString() + ", " +
         broken.toStdString() + "\n";
     EXPECT_EQ(result.out, lines);
@@ -180,6 +180,35 @@ TEST_F(ExportCommand, ReviewPictureShowsThePageAt1600PixelsHigh) {
     EXPECT_GT(on_left_side[1], 120);
     EXPECT_LT(on_left_side[2], 100);
     EXPECT_FALSE(cv::imread(QDir(review_dir).filePath(QStringLiteral("blank.png.review.jpg")).toStdString()).empty());
+}
+
+// Pages of one file name from different folders, and the same page twice.
+TEST_F(ExportCommand, ReviewPicturesOfPagesOfTheSameNameDoNotReplaceEachOther) {
+    QDir(temp.path()).mkpath(QStringLiteral("a"));
+    QDir(temp.path()).mkpath(QStringLiteral("b"));
+    const QString first = write_page(storyboard_page(2, 2).image, temp.filePath(QStringLiteral("a/page.png")));
+    const QString second = write_page(storyboard_page(1, 1, {1200, 900}).image, temp.filePath(QStringLiteral("b/page.png")));
+    const QString review_dir = temp.filePath(QStringLiteral("review"));
+
+    const CommandResult result = export_pages({QStringLiteral("--review"), review_dir}, {first, second, first, first});
+
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, first.toStdString() + ": 4 panels -> panel_001.jpg .. panel_004.jpg\n" +
+                              second.toStdString() + ": 1 panel -> panel_005.jpg\n" +
+                              first.toStdString() + ": 4 panels -> panel_006.jpg .. panel_009.jpg\n" +
+                              first.toStdString() + ": 4 panels -> panel_010.jpg .. panel_013.jpg\n" +
+                              "13 panels from 4 pages written to " + out_dir.toStdString() + "\n");
+    const std::pair<const char*, cv::Size> reviews[] = {
+        {"page.png.review.jpg", {1200, 1600}},
+        {"b_page.png.review.jpg", {2133, 1600}},
+        {"a_page.png.review.jpg", {1200, 1600}},
+        {"a_page.png_2.review.jpg", {1200, 1600}},
+    };
+    for (const auto& [name, size] : reviews) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(cv::imread(QDir(review_dir).filePath(QLatin1String(name)).toStdString()).size(), size);
+    }
+    EXPECT_EQ(QDir(review_dir).entryList(QDir::Files).size(), 4);
 }
 
 TEST_F(ExportCommand, ProgressGoesToATerminalOnlyAndIsClearedBeforeEachPageLine) {

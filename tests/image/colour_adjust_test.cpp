@@ -78,15 +78,17 @@ TEST(ColourPreview, AdjustingOnlyTheSampledPixelsGivesTheSameBytes) {
     const cv::Mat page = testing::gradient_page(1237, 1751);
     const ColourSettings settings[] = {{}, {37, 1.3, 1.7}, {-100, 0.5, 0.0}};
     const cv::Size sizes[] = {{600, 849}, {318, 450}, {600, 600}, {1237, 1751}, {1500, 2000}};
-    for (const auto& s : settings) {
-        for (const cv::Size size : sizes) {
+    for (const cv::Size size : sizes) {
+        // Whatever the scratch holds outside the sampled pixels must not
+        // matter, nor what the buffers kept from the previews before.
+        PreviewBuffers buffers;
+        for (const auto& s : settings) {
             SCOPED_TRACE(::testing::Message() << size << " " << s.brightness << " " << s.contrast);
             cv::Mat expected;
             cv::resize(adjust_colours(page, s), expected, size);
-            // Whatever the scratch holds outside the sampled pixels must not matter.
-            cv::Mat scratch(page.size(), CV_8UC3);
-            cv::randu(scratch, 0, 256);
-            EXPECT_TRUE(testing::same_bytes(adjusted_preview(page, s, size, scratch), expected));
+            buffers.scratch.create(page.size(), CV_8UC3);
+            cv::randu(buffers.scratch, 0, 256);
+            EXPECT_TRUE(testing::same_bytes(adjusted_preview(page, s, size, buffers), expected));
         }
     }
 }
@@ -113,9 +115,10 @@ TEST(ColourPreview, MatchesTheWholePageAtWorkingWidths) {
             const cv::Size size = across ? cv::Size(to, 3) : cv::Size(3, to);
             cv::Mat expected;
             cv::resize(adjust_colours(page, settings), expected, size);
-            cv::Mat scratch(page.size(), CV_8UC3);
-            cv::randu(scratch, 0, 256);
-            EXPECT_TRUE(testing::same_bytes(adjusted_preview(page, settings, size, scratch), expected));
+            PreviewBuffers buffers;
+            buffers.scratch.create(page.size(), CV_8UC3);
+            cv::randu(buffers.scratch, 0, 256);
+            EXPECT_TRUE(testing::same_bytes(adjusted_preview(page, settings, size, buffers), expected));
         }
     }
 }

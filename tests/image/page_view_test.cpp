@@ -63,6 +63,34 @@ TEST(PageView, ReducedViewIsTheAreaAveragedPageWithTheMarksOnTop) {
     }
 }
 
+// After "Apply" the view shows a new page of the same size: its reduced levels
+// are made in the old levels' memory, but never in memory that another holder
+// of an old level still reads.
+TEST(PagePyramid, ANewPageOfTheSameSizeIsReducedInTheOldLevelsMemory) {
+    const cv::Mat first = testing::gradient_page(2000, 1400);
+    cv::Mat second;
+    cv::bitwise_not(first, second);
+    PagePyramid pyramid;
+    pyramid.set(first);
+    const cv::Mat held = pyramid.level_for(0.25, nullptr);  // level 2, with a second holder
+    const cv::Mat held_pixels = held.clone();
+    const uchar* level1_memory = pyramid.level_for(0.5, nullptr).data;
+
+    pyramid.set(second);
+    int level = 0;
+    const cv::Mat reduced = pyramid.level_for(0.25, &level);
+    EXPECT_EQ(level, 2);
+    EXPECT_EQ(pyramid.level_for(0.5, nullptr).data, level1_memory);
+    EXPECT_TRUE(testing::same_bytes(held, held_pixels)) << "a level still held elsewhere was written over";
+    PagePyramid fresh;
+    fresh.set(second);
+    EXPECT_TRUE(testing::same_bytes(reduced, fresh.level_for(0.25, nullptr))) << "the old page shows through";
+
+    const cv::Mat narrower = second.colRange(0, 1800).clone();
+    pyramid.set(narrower);
+    EXPECT_EQ(pyramid.level_for(0.5, nullptr).size(), cv::Size(900, 700)) << "a page of another size starts afresh";
+}
+
 TEST(PageView, ThinLinesAndSmallPrintSurviveTheReduction) {
     cv::Mat page = testing::flat_page(5000, 3000);
     cv::line(page, {200, 1000}, {4800, 1000}, cv::Scalar(0, 0, 0), 1);  // a one-pixel pencil line

@@ -12,6 +12,7 @@
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include "adjust/adjust_window.h"
 #include "support/pages.h"
@@ -210,6 +211,146 @@ TEST(Keyboard, ArrowKeysChooseWithinAGroupOfRadioButtons) {
     EXPECT_EQ(tab_round(t.app->load_button, main_window_chain.size() + selection_bar_chain.size())
                   .at(main_window_chain.size() + selection_bar_chain.indexOf("1080 tall (Default/Pan)")),
               "Custom");
+}
+
+AdjustWindow* open_colour_window(AppUnderTest& t) {
+    t.app->show_adjust_panel();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* a = dynamic_cast<AdjustWindow*>(w); a && a->isVisible()) return a;
+    return nullptr;
+}
+
+TEST(Accessibility, ColourWindowIsADialogWhoseSlidersReadTheValuesShown) {
+    AppUnderTest t;
+    t.load_page(flat_page(400, 300));
+    AdjustWindow* w = open_colour_window(t);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(accessible(w)->role(), QAccessible::Dialog);
+    EXPECT_EQ(name_of(w), "Adjust Image");
+    EXPECT_FALSE(w->isModal());
+
+    struct Case {
+        FactorSlider* slider;
+        int steps;
+        const char* name;
+        const char* shown;
+        double value;
+    };
+    const Case cases[] = {
+        {w->brightness, 0, "Brightness:", "0", 0},      {w->brightness, -25, "Brightness:", "-25", -25},
+        {w->contrast, 10, "Contrast:", "1.0", 1.0},     {w->contrast, 5, "Contrast:", "0.5", 0.5},
+        {w->saturation, 0, "Saturation:", "0.0", 0.0},  {w->saturation, 20, "Saturation:", "2.0", 2.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.shown);
+        c.slider->setValue(c.steps);
+        QAccessibleInterface* face = accessible(c.slider);
+        EXPECT_EQ(face->role(), QAccessible::Slider);
+        EXPECT_EQ(face->text(QAccessible::Name), c.name);
+        EXPECT_EQ(face->text(QAccessible::Value), c.shown);
+        ASSERT_TRUE(face->valueInterface());
+        EXPECT_DOUBLE_EQ(face->valueInterface()->currentValue().toDouble(), c.value);
+        // The label beside the slider shows the same, and is one of the slider's labels.
+        auto* beside = w->findChild<QLabel*>(c.slider->objectName() + QStringLiteral("_value"));
+        ASSERT_TRUE(beside);
+        EXPECT_EQ(beside->text(), c.shown);
+        EXPECT_EQ(beside->buddy(), c.slider);
+        QStringList labels;
+        for (const auto& [label, relation] : face->relations(QAccessible::Label)) labels << label->text(QAccessible::Name);
+        EXPECT_EQ(labels, (QStringList{c.name, c.shown}));
+    }
+    QAccessibleValueInterface* contrast = accessible(w->contrast)->valueInterface();
+    EXPECT_DOUBLE_EQ(contrast->minimumValue().toDouble(), 0.5);
+    EXPECT_DOUBLE_EQ(contrast->maximumValue().toDouble(), 2.0);
+    EXPECT_DOUBLE_EQ(contrast->minimumStepSize().toDouble(), 0.1);
+    contrast->setCurrentValue(1.5);
+    EXPECT_EQ(w->contrast->value(), 15) << "assistive technology sets the value it reads";
+    w->close();
+}
+
+TEST(Keyboard, PreviewStripIsOneTabStopAndArrowsMoveBetweenThumbnails) {
+    AppUnderTest t;
+    t.load_page(flat_page(700, 525), "700");
+    t.start_selection();
+    for (int i = 0; i < 3; ++i) {
+        const cv::Rect box(20 + 220 * i, 20, 200, 300);
+        t.mark_panel({box.tl(), cv::Point(box.x + box.width - 1, box.y), box.br() - cv::Point(1, 1),
+                      cv::Point(box.x, box.y + box.height - 1)});
+    }
+    on_next_modal([](QDialog* d) { d->reject(); }, QStringLiteral("Export Panels"));
+    {
+        StdoutCapture quiet;
+        t.app->convert_and_export_panels();
+    }
+    QApplication::processEvents();
+    // 199 x 299 between the corners, the height rounded up to 300, then 1080 tall.
+    const QString size = QString::fromUtf8(", 716 × 1080");
+    const QString first = "Panel 1 preview" + size, second = "Panel 2 preview" + size, third = "Panel 3 preview" + size;
+    EXPECT_EQ(tab_round(t.app->load_button, main_window_chain.size() + 1),
+              round_of(main_window_chain + QStringList{first}));
+
+    auto thumbnails = t.app->preview_frame->findChildren<ImageLabel*>(QStringLiteral("thumbnail"));
+    ASSERT_EQ(thumbnails.size(), 3);
+    focus_by_keyboard(thumbnails[0]);
+    const std::pair<Qt::Key, QString> moves[] = {{Qt::Key_Right, second}, {Qt::Key_Right, third}, {Qt::Key_Right, third},
+                                                 {Qt::Key_Home, first},   {Qt::Key_Left, first},   {Qt::Key_End, third},
+                                                 {Qt::Key_Up, second}};
+    for (const auto& [key, name] : moves) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_EQ(name_of(QApplication::focusWidget()), name);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(t.status(), "Panel 2 highlighted");
+    EXPECT_EQ(accessible(thumbnails[1])->text(QAccessible::Description),
+              "Click, Space or Return highlights the panel on the page; the arrow keys move between previews");
+    // Tab comes back to the strip on the thumbnail chosen last, and marks it.
+    EXPECT_EQ(tab_round(t.app->load_button, main_window_chain.size() + 1).at(main_window_chain.size()), second);
+
+    // A selection bar made after the strip still comes before it, as it is seen.
+    t.start_selection();
+    EXPECT_EQ(tab_round(t.app->load_button, main_window_chain.size() + selection_bar_chain.size() + 1),
+              round_of(main_window_chain + selection_bar_chain + QStringList{second}));
+}
+
+// Eight wide panels: more thumbnails than the window's width holds.
+TEST(Keyboard, ThumbnailsPastTheWindowsEdgeComeIntoViewWithTheFocus) {
+    AppUnderTest t;
+    t.load_page(flat_page(1400, 400), "1400");
+    t.start_selection();
+    for (int i = 0; i < 8; ++i) {
+        const cv::Rect box(20 + 340 * (i % 4), 20 + 190 * (i / 4), 300, 150);
+        t.mark_panel({box.tl(), cv::Point(box.x + box.width - 1, box.y), box.br() - cv::Point(1, 1),
+                      cv::Point(box.x, box.y + box.height - 1)});
+    }
+    on_next_modal([](QDialog* d) { d->reject(); }, QStringLiteral("Export Panels"));
+    {
+        StdoutCapture quiet;
+        t.app->convert_and_export_panels();
+    }
+    QApplication::processEvents();
+    const auto thumbnails = t.app->preview_frame->findChildren<ImageLabel*>(QStringLiteral("thumbnail"));
+    ASSERT_EQ(thumbnails.size(), 8);
+    const QRect strip = t.app->preview_frame->rect();
+    auto in_strip = [&](QWidget* w) { return QRect(w->mapTo(t.app->preview_frame, QPoint()), w->size()); };
+    for (ImageLabel* thumbnail : thumbnails) {
+        SCOPED_TRACE(name_of(thumbnail).toStdString());
+        EXPECT_GE(thumbnail->parentWidget()->width(), thumbnail->width()) << "a thumbnail squeezed into its neighbour";
+        EXPECT_EQ(thumbnail->pixmap().height(), 120);
+    }
+    EXPECT_TRUE(strip.contains(in_strip(thumbnails[0])));
+    EXPECT_FALSE(strip.intersects(in_strip(thumbnails[7]))) << "the window cuts the row off";
+
+    QWheelEvent wheel(QPointF(50, 50), QPointF(), QPoint(), QPoint(-240, 0), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(thumbnails[0]->parentWidget()->parentWidget()->parentWidget(), &wheel);
+    EXPECT_TRUE(strip.contains(in_strip(thumbnails[0]))) << "the wheel moved the row";
+
+    focus_by_keyboard(thumbnails[0]);
+    QTest::keyClick(thumbnails[0], Qt::Key_End);
+    EXPECT_EQ(QApplication::focusWidget(), thumbnails[7]);
+    EXPECT_TRUE(strip.contains(in_strip(thumbnails[7]))) << "the focused thumbnail is out of sight";
+    QTest::keyClick(thumbnails[7], Qt::Key_Home);
+    EXPECT_TRUE(strip.contains(in_strip(thumbnails[0])));
 }
 
 TEST(Keyboard, MenuKeyOnLoadImageOpensTheRecentFilesBelowIt) {

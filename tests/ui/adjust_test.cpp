@@ -106,6 +106,27 @@ TEST_F(Adjusting, ApplyReplacesTheAdjustedPageWithoutAccumulating) {
     EXPECT_TRUE(same_bytes(t.app->adjusted_image, adjust_colours(original, {30, 1.5, 1.0}))) << "cancel changes nothing";
 }
 
+TEST_F(Adjusting, ReturnAppliesAndEscapeCancelsFromAnyControl) {
+    t.load_page(gradient_page(400, 300), "700");
+    const cv::Mat original = t.app->original_image.clone();
+    AdjustWindow* w = open_window();
+    w->saturation->setValue(0);
+    w->saturation->setFocus();
+    QTest::keyClick(w->saturation, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(open_windows().contains(w));
+    EXPECT_TRUE(same_bytes(t.app->adjusted_image, original)) << "escape changes nothing";
+
+    w = open_window();
+    w->saturation->setValue(0);
+    w->saturation->setFocus();
+    QTest::keyClick(w->saturation, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(open_windows().contains(w));
+    EXPECT_TRUE(same_bytes(t.app->adjusted_image, adjust_colours(original, {0, 1.0, 0.0})));
+    EXPECT_EQ(t.status(), "Image adjusted. Proceed to detect panels.");
+}
+
 TEST_F(Adjusting, EveryControlFitsTheWindowForAPortraitPage) {
     t.load_page(gradient_page(210, 297), "700");  // A4 proportions
     AdjustWindow* w = open_window();

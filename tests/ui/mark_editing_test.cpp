@@ -173,9 +173,9 @@ TEST_F(Editing, SequencesOfCorrectionsKeepTheMarksRight) {
              {{A::click, p2[3]}, {p1, p2}, {}, nullptr},
              {{A::click, a}, {p1, p2}, {a}, nullptr},
              {{A::remove, {50, 400}}, {p1, p2}, {a}, nullptr},  // outside every panel: nothing
-             {{A::remove, {150, 150}}, {p2}, {a}, "Panel 1 deleted. 1 panels remaining."},
+             {{A::remove, {150, 150}}, {p2}, {a}, "Panel 1 deleted. 1 panel remaining."},
              {{A::undo}, {p1, p2}, {a}, "Undone: panel 1 deleted."},
-             {{A::backspace, {500, 400}}, {p1}, {a}, "Panel 2 deleted. 1 panels remaining."},
+             {{A::backspace, {500, 400}}, {p1}, {a}, "Panel 2 deleted. 1 panel remaining."},
              {{A::delete_last}, {}, {a}, "Last panel deleted. 0 panels remaining."},
              {{A::undo}, {p1}, {a}, "Undone: Delete Last Panel."},
              {{A::undo}, {p1, p2}, {a}, "Undone: panel 2 deleted."},
@@ -205,7 +205,7 @@ TEST_F(Editing, SequencesOfCorrectionsKeepTheMarksRight) {
              {{A::find_key}, {f1, f2, f3}, {a}, "No new panels found; 3 already marked."},
              {{A::drag, f2[1], f2_moved[1]}, {f1, f2_moved, f3}, {a}, "Moved a corner of panel 2."},
              {{A::remove, {200, 150}}, {f2_moved, f3}, {a}, "Panel 1 deleted. 2 panels remaining."},
-             {{A::find}, {f2_moved, f3, f1}, {a}, "Found 1 panels. Check each outline, correct a corner if needed, "
+             {{A::find}, {f2_moved, f3, f1}, {a}, "Found 1 panel. Check each outline, correct a corner if needed, "
                                                   "then click 'Finish Selection'."},
              {{A::undo}, {f2_moved, f3}, {a}, "Undone: Find Panels."},
              {{A::undo}, {f1, f2_moved, f3}, {a}, "Undone: panel 1 deleted."},
