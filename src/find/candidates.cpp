@@ -110,7 +110,14 @@ std::vector<Quad> filled_quads(const cv::Mat& strokes, double min_side) {
         if (std::min(box.width, box.height) < min_side || box.area() > 0.9 * image_area) continue;
         auto quad = four_corner_outline(c);
         // The piece of ink itself is four-sided: its outline hugs the quad.
-        if (quad && std::abs(cv::contourArea(c)) >= 0.95 * quad_area(*quad)) found.push_back(*quad);
+        if (!quad || std::abs(cv::contourArea(c)) < 0.95 * quad_area(*quad)) continue;
+        // ... and fills it mostly: a frame with a band of tone laid over one
+        // side is still mostly paper inside.
+        cv::Mat inside = cv::Mat::zeros(box.size(), CV_8UC1);
+        cv::fillPoly(inside, std::vector<std::vector<cv::Point>>{c}, 255, cv::LINE_8, 0, -box.tl());
+        const int area = cv::countNonZero(inside);
+        inside &= ink(box);
+        if (cv::countNonZero(inside) >= 0.6 * area) found.push_back(*quad);
     }
     return found;
 }

@@ -54,6 +54,10 @@ Division divided_cleanly(const StraightStrokes& lines, const cv::Mat& strokes, c
             const cv::Rect& b = boxes[i];
             const float start = float(across ? b.x : b.y), end = float(across ? b.x + b.width : b.y + b.height);
             if (start > from + 0.06f * span || end < to - 0.06f * span) continue;
+            // A clean line is narrow about its fitted centre line; a piece
+            // of a drawing that runs along a frame is wider.
+            const double spread = (across ? b.height : b.width) - std::abs(fits[i][1]) * (end - start);
+            if (spread > margin) continue;
             const auto at = [&](float u) { return float(fits[i][0] + fits[i][1] * u); };
             const float mid = at((from + to) / 2);
             if (mid < lo + margin || mid > hi - margin) continue;

@@ -7,6 +7,7 @@
 
 #include "find/candidates.h"
 #include "find/corner_refine.h"
+#include "find/dark_areas.h"
 #include "find/divider.h"
 #include "find/frame_trace.h"
 #include "find/grid_prediction.h"
@@ -30,6 +31,7 @@ struct UprightPage {
     StrokeMap map;  // strokes: the straight ones only
     StraightStrokes lines;
     cv::Mat strokes;  // all of them
+    cv::Mat solid;    // strokes and dark areas: what a filled frame is made of
     std::vector<cv::Point> sheet;  // upright; empty on a scan
 };
 
@@ -46,6 +48,7 @@ UprightPage upright_page(const ReducedPage& reduced) {
     up.map.ink = turned(map.ink, up.turn, cv::INTER_LINEAR);
     up.map.paper = turned(map.paper, up.turn, cv::INTER_LINEAR);
     up.strokes = turned(map.strokes, up.turn, cv::INTER_NEAREST);
+    up.solid = turned(map.strokes | dark_areas(reduced.grey), up.turn, cv::INTER_NEAREST);
     const cv::Mat& strokes = up.strokes;
     // A line is at least as long as a quarter of the smallest panel's side.
     const int min_run = std::max(12, std::max(strokes.cols, strokes.rows) / 70);
@@ -128,9 +131,9 @@ std::vector<Candidate> candidate_outlines(const UprightPage& up, double min_side
     }
     // Frames filled edge to edge, followed from inside their edge.
     std::vector<Quad> filled;
-    for (const Quad& q : filled_quads(up.strokes, min_side)) filled.push_back(shrunk(q, 6));
+    for (const Quad& q : filled_quads(up.solid, min_side)) filled.push_back(shrunk(q, 6));
     StrokeMap raw = up.map;
-    raw.strokes = up.strokes;
+    raw.strokes = up.solid;
     for (const Quad& inner : filled) {
         auto t = trace_frame(raw, inner);
         if (!t || t->outside_light < 0.75 || !is_convex(inner)) continue;
@@ -139,11 +142,10 @@ std::vector<Candidate> candidate_outlines(const UprightPage& up, double min_side
         const Quad outer = shrunk(inner, -6);
         Candidate c{shrunk(outer, 1.5), shrunk(outer, 3), weakest, 3, t->weight};
         c.filled = true;
-        // Only where no paper region gave the frame already: followed from
-        // its paper side, a frame is measured better.
-        bool known = false;
-        for (const auto& f : found) known = known || quad_iou(f.quad, c.quad) > 0.85;
-        if (!known && (up.sheet.empty() || cv::pointPolygonTest(up.sheet, centre(c.quad), false) >= 0))
+        // Where a paper region gave the frame as well, that one is kept when
+        // it is as well supported (see choose_panels): followed from its
+        // paper side, a frame is measured better.
+        if (up.sheet.empty() || cv::pointPolygonTest(up.sheet, centre(c.quad), false) >= 0)
             found.push_back(c);
     }
     return found;

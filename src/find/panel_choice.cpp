@@ -116,8 +116,8 @@ std::vector<Candidate> choose_panels(std::vector<Candidate> candidates, const cv
     std::vector<size_t> chosen;
     std::function<void(size_t)> decide = [&](size_t i) {
         const auto& kids = parts[i];
-        double covered = 0, heaviest_part = 0, crossed = 0;
-        bool joined = false, captioned = false;
+        double covered = 0, heaviest_part = 0, crossed = 0, caption_weight = 0;
+        bool joined = false;
         for (size_t a : kids) {
             covered += quad_area(all[a].quad);
             heaviest_part = std::max(heaviest_part, all[a].weight());
@@ -126,9 +126,9 @@ std::vector<Candidate> choose_panels(std::vector<Candidate> candidates, const cv
                 if (a == b || !share_a_stroke(as_frame(all[a]), as_frame(all[b]), &side)) continue;
                 joined = true;
                 crossed = std::max(crossed, crossed_share(strokes, all[a].quad, side, all[a].thickness));
-                captioned = captioned || (elongation(all[a].quad) <= flat_elongation &&
-                                          elongation(all[b].quad) > flat_elongation &&
-                                          width_over_height(all[b].quad) > 1);
+                if (elongation(all[a].quad) <= flat_elongation && elongation(all[b].quad) > flat_elongation &&
+                    width_over_height(all[b].quad) > 1)
+                    caption_weight = std::max(caption_weight, all[b].weight());
             }
         }
         covered /= quad_area(all[i].quad);
@@ -139,7 +139,9 @@ std::vector<Candidate> choose_panels(std::vector<Candidate> candidates, const cv
             divided = true;
         } else if (divided && crossed >= 0.12) {
             divided = false;
-        } else if (divided && !(captioned && heaviest_part >= 0.6 * all[i].weight())) {
+        } else if (divided && caption_weight < 0.6 * all[i].weight()) {
+            // A caption strip is ruled off as heavily as the frame; a strip
+            // a light horizon cuts off is part of the picture.
             // A line crossing a panel splits it only when the parts look like
             // the page's other panels; otherwise only when it is as heavy as
             // the frame.

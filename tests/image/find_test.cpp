@@ -166,6 +166,38 @@ TEST(FindPanels, ThingsInsideAndAroundPanelsAreNotPanels) {
     expect_found(find_panels(page.image), page.panels);
 }
 
+TEST(FindPanels, WhatIsLaidAgainstAFrameKeepsIt) {
+    DrawnPage page = grid_page({1500, 2121}, 2, 2, 60, 3);
+    // A dark photograph filling the first frame edge to edge: big patches
+    // of dark grey, one of them light.
+    const Quad& first = page.panels[0];
+    std::mt19937 random(7);
+    const int patch = 60;
+    for (float y = first[0].y; y < first[2].y; y += patch)
+        for (float x = first[0].x; x < first[1].x; x += patch) {
+            const cv::Rect r(int(x), int(y), int(std::min<float>(patch, first[1].x - x)),
+                             int(std::min<float>(patch, first[2].y - y)));
+            const int level = random() % 5 == 0 ? 200 : 30 + int(random() % 70);
+            cv::rectangle(page.image, r, cv::Scalar::all(level), cv::FILLED);
+        }
+    draw_frame(page.image, first, {0, 0, 0}, 3);
+    // A light horizon cutting off a strip at the bottom of the second, with a
+    // heavy box standing on it.
+    const Quad& second = page.panels[1];
+    const float horizon = second[3].y - 0.15f * (second[3].y - second[0].y);
+    cv::line(page.image, cv::Point2f(second[0].x, horizon), cv::Point2f(second[1].x, horizon),
+             {150, 150, 150}, 2, cv::LINE_AA);
+    draw_frame(page.image, box(second[0].x + 80, horizon - 250, second[0].x + 330, horizon), {0, 0, 0}, 3);
+    // A floor of wash laid against the bottom line of the fourth.
+    const Quad& fourth = page.panels[3];
+    std::vector<cv::Point> floor{cv::Point(fourth[3]), cv::Point(fourth[2]),
+                                 cv::Point(fourth[2] + cv::Point2f(-150, -200)),
+                                 cv::Point(fourth[3] + cv::Point2f(150, -200))};
+    cv::fillConvexPoly(page.image, floor, cv::Scalar::all(185), cv::LINE_AA);
+    draw_frame(page.image, fourth, {0, 0, 0}, 3);
+    expect_found(find_panels(page.image), page.panels);
+}
+
 TEST(FindPanels, StrokesAcrossAGutterOrAPanelBreakNothing) {
     DrawnPage page = grid_page({1500, 2121}, 2, 2, 45, 3);
     const Quad& below = page.panels[2];
