@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "find/frame_trace.h"
 #include "find/panel_rules.h"
 
 namespace quadlift {
@@ -68,6 +69,7 @@ Division divided_cleanly(const StraightStrokes& lines, const cv::Mat& strokes, c
             line[3] = line[0];
             if (crossed_share(strokes, line, 0, thickness) >= 0.12) continue;
             found.divided = true;
+            (across ? found.across : found.down).push_back(fits[i]);
             found.through = found.through || start < from - 0.25f * span || end > to + 0.25f * span;
             // A caption box is a small part, a strip above or below the
             // picture, where lines of writing run.
@@ -78,7 +80,39 @@ Division divided_cleanly(const StraightStrokes& lines, const cv::Mat& strokes, c
     };
     const Division a = check(lines.across_box, lines.across_fit, lines.across_weight, true);
     const Division d = check(lines.down_box, lines.down_fit, lines.down_weight, false);
-    return {a.divided || d.divided, a.strip || d.strip, a.through || d.through};
+    return {a.divided || d.divided, a.strip || d.strip, a.through || d.through, a.across, d.down};
+}
+
+std::vector<Quad> cells(const Quad& q, const Division& d, double min_side) {
+    // Sides and dividing lines as lines through the upright page, each kind
+    // in order: top to bottom, left to right.
+    auto line_across = [](double a, double b) { return Line{cv::Point2f(0, float(a)), cv::Point2f(1, float(b))}; };
+    auto line_down = [](double a, double b) { return Line{cv::Point2f(float(a), 0), cv::Point2f(float(b), 1)}; };
+    auto through = [](cv::Point2f p, cv::Point2f r) { return Line{p, r - p}; };
+    std::vector<std::pair<float, Line>> rows{{(q[0].y + q[1].y) / 2, through(q[0], q[1])},
+                                             {(q[3].y + q[2].y) / 2, through(q[3], q[2])}};
+    std::vector<std::pair<float, Line>> columns{{(q[0].x + q[3].x) / 2, through(q[0], q[3])},
+                                                {(q[1].x + q[2].x) / 2, through(q[1], q[2])}};
+    const float mid_x = (q[0].x + q[1].x + q[2].x + q[3].x) / 4, mid_y = (q[0].y + q[1].y + q[2].y + q[3].y) / 4;
+    for (const auto& f : d.across) rows.push_back({float(f[0] + f[1] * mid_x), line_across(f[0], f[1])});
+    for (const auto& f : d.down) columns.push_back({float(f[0] + f[1] * mid_y), line_down(f[0], f[1])});
+    auto by_place = [](const auto& l, const auto& r) { return l.first < r.first; };
+    std::sort(rows.begin(), rows.end(), by_place);
+    std::sort(columns.begin(), columns.end(), by_place);
+    std::vector<Quad> out;
+    for (size_t r = 0; r + 1 < rows.size(); ++r)
+        for (size_t c = 0; c + 1 < columns.size(); ++c) {
+            if (rows[r + 1].first - rows[r].first < min_side || columns[c + 1].first - columns[c].first < min_side)
+                continue;
+            const auto tl = crossing(rows[r].second, columns[c].second);
+            const auto tr = crossing(rows[r].second, columns[c + 1].second);
+            const auto br = crossing(rows[r + 1].second, columns[c + 1].second);
+            const auto bl = crossing(rows[r + 1].second, columns[c].second);
+            if (tl && tr && br && bl) out.push_back({*tl, *tr, *br, *bl});
+        }
+    // Only the outline itself when nothing divides it.
+    if (out.size() < 2) out.clear();
+    return out;
 }
 
 }  // namespace quadlift

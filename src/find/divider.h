@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <opencv2/core.hpp>
 
 #include "find/straight_strokes.h"
@@ -24,8 +26,14 @@ struct Division {
     bool divided = false;
     bool strip = false;
     bool through = false;
+    // The dividing lines' centre lines: y = a + b x across, x = a + b y down.
+    std::vector<cv::Vec2d> across, down;
 };
 Division divided_cleanly(const StraightStrokes& lines, const cv::Mat& strokes, const Quad& q,
                          double weight, double thickness);
+
+// The cells the dividing lines cut `q` into, corners on the lines' and
+// sides' centre lines; cells narrower than `min_side` are left out.
+std::vector<Quad> cells(const Quad& q, const Division& d, double min_side);
 
 }  // namespace quadlift

@@ -78,30 +78,45 @@ Quad shrunk(const Quad& q, double by) {
     return out;
 }
 
-// Outlines with a straight stroke along nearly all of each side, on paper.
-std::vector<Candidate> traced_outlines(const UprightPage& up, const std::vector<Quad>& outlines) {
-    auto on_sheet = [&](const Quad& q) {
-        return up.sheet.empty() || cv::pointPolygonTest(up.sheet, centre(q), false) >= 0;
-    };
+// The outline with a straight stroke along nearly all of each side, on paper.
+std::optional<Candidate> traced_outline(const UprightPage& up, const Quad& outline, Division* division) {
+    if (!up.sheet.empty() && cv::pointPolygonTest(up.sheet, centre(outline), false) < 0) return std::nullopt;
+    auto t = trace_frame(up.map, outline);
+    if (!t) return std::nullopt;
+    const double weakest = *std::min_element(t->support.begin(), t->support.end());
+    if (weakest < 0.7 || t->outside_light < 0.75) return std::nullopt;
+    if (!is_convex(t->centre_line)) return std::nullopt;
+    // The frame's inner edge from the sides fitted along their whole
+    // length: a label box or a drawing in a corner bends the outline of
+    // the paper there, not the frame.
+    // Refining looks from a little inside that edge, on paper.
+    Candidate c{t->centre_line, shrunk(t->centre_line, t->thickness / 2 + 2.5), weakest,
+                t->thickness, t->weight};
+    *division = divided_cleanly(up.lines, up.strokes, c.quad, 0.6 * c.weight(), c.thickness);
+    c.divided = division->divided;
+    c.captioned = division->strip;
+    c.divided_through = division->through;
+    return c;
+}
+
+// Traced outlines, and the cells their dividing lines cut them into: the
+// drawing in a panel can split its paper into pieces no outline follows
+// whole, while the frames and the lines between them still run straight.
+std::vector<Candidate> traced_outlines(const UprightPage& up, const std::vector<Quad>& outlines,
+                                       double min_side) {
     std::vector<Candidate> traced;
     for (const auto& outline : outlines) {
-        if (!on_sheet(outline)) continue;
-        auto t = trace_frame(up.map, outline);
-        if (!t) continue;
-        const double weakest = *std::min_element(t->support.begin(), t->support.end());
-        if (weakest < 0.7 || t->outside_light < 0.75) continue;
-        if (!is_convex(t->centre_line)) continue;
-        // The frame's inner edge from the sides fitted along their whole
-        // length: a label box or a drawing in a corner bends the outline of
-        // the paper there, not the frame.
-        // Refining looks from a little inside that edge, on paper.
-        Candidate c{t->centre_line, shrunk(t->centre_line, t->thickness / 2 + 2.5), weakest,
-                    t->thickness, t->weight};
-        const Division d = divided_cleanly(up.lines, up.strokes, c.quad, 0.6 * c.weight(), c.thickness);
-        c.divided = d.divided;
-        c.captioned = d.strip;
-        c.divided_through = d.through;
-        traced.push_back(c);
+        Division division;
+        const auto c = traced_outline(up, outline, &division);
+        if (!c) continue;
+        traced.push_back(*c);
+        for (const Quad& cell : cells(c->quad, division, min_side)) {
+            Division inner;
+            auto part = traced_outline(up, shrunk(cell, c->thickness / 2 + 1), &inner);
+            if (!part) continue;
+            part->cut = true;
+            traced.push_back(*part);
+        }
     }
     return traced;
 }
@@ -117,7 +132,7 @@ double frame_weight(const std::vector<Candidate>& outlines) {
 
 std::vector<Candidate> candidate_outlines(const UprightPage& up, double min_side) {
     const std::vector<int> bridges{0, 5, 9, 15};
-    auto found = traced_outlines(up, enclosed_quads(up.map.strokes, bridges, min_side));
+    auto found = traced_outlines(up, enclosed_quads(up.map.strokes, bridges, min_side), min_side);
     // Among the heavier strokes only, a panel crossed by a lighter line (a
     // horizon, a perspective line) encloses its paper whole.
     const double heavy = 0.6 * frame_weight(found);
@@ -125,7 +140,7 @@ std::vector<Candidate> candidate_outlines(const UprightPage& up, double min_side
         const cv::Mat heavier = strokes_at_least(up.lines, heavy);
         // Nothing to gain where every line is about as heavy.
         if (cv::countNonZero(heavier) < 0.97 * cv::countNonZero(up.map.strokes)) {
-            auto whole = traced_outlines(up, enclosed_quads(heavier, bridges, min_side));
+            auto whole = traced_outlines(up, enclosed_quads(heavier, bridges, min_side), min_side);
             found.insert(found.end(), whole.begin(), whole.end());
         }
     }

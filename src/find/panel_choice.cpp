@@ -88,10 +88,22 @@ std::optional<Candidate> usual_panel(const std::vector<Candidate>& all) {
     return std::nullopt;
 }
 
+// Cells cut from outlines where they look like the page's panels: a panel
+// whose drawing splits its paper into pieces. Other cells are pieces of a
+// table, a group or a drawing, which the outlines show as they are.
+std::vector<Candidate> with_panel_cells(std::vector<Candidate> candidates) {
+    std::vector<Candidate> outlines;
+    for (const auto& c : candidates)
+        if (!c.cut) outlines.push_back(c);
+    const auto usual = usual_panel(distinct(outlines));
+    std::erase_if(candidates, [&](const Candidate& c) { return c.cut && !(usual && alike(c, *usual)); });
+    return candidates;
+}
+
 }  // namespace
 
 std::vector<Candidate> choose_panels(std::vector<Candidate> candidates, const cv::Mat& strokes) {
-    const std::vector<Candidate> all = distinct(std::move(candidates));
+    const std::vector<Candidate> all = distinct(with_panel_cells(std::move(candidates)));
     const size_t n = all.size();
 
     // Each outline's largest parts: the outlines inside it and inside no

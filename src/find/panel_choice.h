@@ -20,6 +20,7 @@ struct Candidate {
     bool captioned = false;             // ... cutting off a strip
     bool divided_through = false;       // ... running on beyond it
     bool filled = false;                // a photograph or tone fills it to the frame
+    bool cut = false;                   // a cell cut from an outline by its dividing lines
     double weight() const;              // the lightest side's
 };
 

@@ -198,6 +198,25 @@ TEST(FindPanels, WhatIsLaidAgainstAFrameKeepsIt) {
     expect_found(find_panels(page.image), page.panels);
 }
 
+TEST(FindPanels, ADrawingThatSplitsAPanelJoinedToItsNeighbour) {
+    DrawnPage page = grid_page({1500, 2121}, 3, 2, 60, 3);
+    const Quad& first = page.panels[0];
+    // A building drawn into the first panel's top left corner, its walls
+    // as heavy as the frame and running into it, and a figure crossing the
+    // horizon.
+    const cv::Point2f corner(first[0].x + 280, first[0].y + 230);
+    cv::line(page.image, cv::Point2f(corner.x, first[0].y), corner, {0, 0, 0}, 3, cv::LINE_AA);
+    cv::line(page.image, cv::Point2f(first[0].x, corner.y), corner, {0, 0, 0}, 3, cv::LINE_AA);
+    cv::line(page.image, cv::Point2f(first[0].x, corner.y + 120), cv::Point2f(first[1].x, corner.y + 120),
+             {0, 0, 0}, 3, cv::LINE_AA);
+    cv::ellipse(page.image, cv::Point(int(corner.x) + 150, int(corner.y) + 120), {40, 90}, 0, 0, 360,
+                {0, 0, 0}, 3, cv::LINE_AA);
+    // An arrow from it across the gutter into the second.
+    cv::line(page.image, cv::Point2f(first[1].x - 150, corner.y + 60),
+             cv::Point2f(page.panels[1][0].x + 150, corner.y + 40), {0, 0, 0}, 4, cv::LINE_AA);
+    expect_found(find_panels(page.image), page.panels);
+}
+
 TEST(FindPanels, StrokesAcrossAGutterOrAPanelBreakNothing) {
     DrawnPage page = grid_page({1500, 2121}, 2, 2, 45, 3);
     const Quad& below = page.panels[2];
