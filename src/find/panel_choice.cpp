@@ -4,6 +4,8 @@
 #include <functional>
 #include <optional>
 
+#include <opencv2/imgproc.hpp>
+
 #include "find/divider.h"
 #include "find/panel_rules.h"
 #include "find/quad_geometry.h"
@@ -47,6 +49,15 @@ bool alike(const Candidate& a, const Candidate& b) {
     const double areas = quad_area(a.quad) / quad_area(b.quad);
     const double shapes = width_over_height(a.quad) / width_over_height(b.quad);
     return areas < 1.4 && areas > 1 / 1.4 && shapes < 1.25 && shapes > 1 / 1.25;
+}
+
+// Whether paper lies between the two, wider than their strokes: panels
+// side by side on a sheet, not the two parts of one divided by a line.
+bool apart(const Candidate& a, const Candidate& b) {
+    const cv::Rect p = cv::boundingRect(std::vector<cv::Point2f>(a.quad.begin(), a.quad.end()));
+    const cv::Rect q = cv::boundingRect(std::vector<cv::Point2f>(b.quad.begin(), b.quad.end()));
+    const int gap = std::max({q.x - p.br().x, p.x - q.br().x, q.y - p.br().y, p.y - q.br().y});
+    return gap > 2 * std::max(a.thickness, b.thickness) + 2;
 }
 
 // The page's usual panel: the shape repeated most often side by side, at the
@@ -164,12 +175,15 @@ std::vector<Candidate> choose_panels(std::vector<Candidate> candidates, const cv
             else divided = heaviest_part >= 0.85 * all[i].weight();
         }
         // Panels inside a border or on a sheet repeat; the boxes of a drawing
-        // and the pieces its lines cut off do not.
+        // and the pieces its lines cut off do not. An outline shaped like the
+        // page's panels holds repeated parts only with paper between them:
+        // two alike halves of a panel meet along the line dividing them.
         bool repeated = false;
         for (size_t a : kids)
             for (size_t b : kids)
                 repeated = repeated || (a != b && alike(all[a], all[b]) &&
-                                        elongation(all[a].quad) <= flat_elongation);
+                                        elongation(all[a].quad) <= flat_elongation &&
+                                        (apart(all[a], all[b]) || !fits(i)));
         const bool ring = repeated && covered >= 0.4 && !joined;
         if (divided || ring) {
             for (size_t k : kids) decide(k);
