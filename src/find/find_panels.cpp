@@ -197,10 +197,11 @@ std::vector<Quad> refined_frames(const cv::Mat& page, const std::vector<Candidat
 }
 
 // A frame around `around` (page pixels, on the strokes' centre lines to
-// within `slack`), measured at all four corners.
+// within `slack`), measured at three corners at least: glare or a stroke
+// running out of the panel may hide the fourth.
 std::optional<Quad> frame_near(const cv::Mat& page, const Quad& around, double slack) {
     const RefinedQuad r = refine_corners(page, around, slack, slack);
-    if (r.corners_moved < 4 || r.evidence <= 0.6 || !is_convex(r.quad) ||
+    if (r.corners_moved < 3 || r.evidence <= 0.6 || !is_convex(r.quad) ||
         quad_iou(r.quad, around) <= 0.9)
         return std::nullopt;
     return r.quad;
