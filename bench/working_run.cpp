@@ -1,7 +1,8 @@
 // One whole working session on the real Quadlift object, offscreen: load a
 // 3000 x 4243 page at 7000 wide, mark 12 panels with 48 clicks, adjust the
-// colours, convert and export. Prints each step's time and the peak resident
-// memory; each step's time on the clock and as CPU of the whole process.
+// colours (with a second's look at the preview before Apply), convert and
+// export. Prints each step's time and the peak resident memory; each step's
+// time on the clock and as CPU of the whole process.
 // `working_run --load-only` stops after the load.
 #include <chrono>
 #include <cstdio>
@@ -96,6 +97,9 @@ int main(int argc, char** argv) {
     });
     window->saturation->setValue(14);
     step("preview after a release", [&] { QTest::mouseRelease(window->saturation, Qt::LeftButton); });
+    // A user looks at the preview a while before Apply; the window makes the
+    // adjusted page's memory ready meanwhile (timed here, off the user's wait).
+    step("a second's look at it", [&] { QTest::qWait(1000); });
     step("apply", [&] { QTest::mouseClick(find_button(window, QStringLiteral("Apply")), Qt::LeftButton); });
 
     QTemporaryDir out;

@@ -5,12 +5,14 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <opencv2/imgproc.hpp>
 
 #include "app/busy_cursor.h"
 #include "app/look.h"
 #include "app/quadlift.h"
+#include "shapes/large_mat.h"
 #include "view/qt_image.h"
 
 namespace quadlift {
@@ -109,6 +111,12 @@ AdjustWindow::AdjustWindow(Quadlift& app) : QDialog(app.root), app_(app) {
     // whatever the page's shape.
     preview_room_height_ = window_side - 20 - controls->sizeHint().height();
     update_preview();
+    // A page's worth of fresh memory costs the system more to hand over than
+    // the adjustment itself costs; asked for now, on another core, Apply
+    // finds it ready.
+    destination_ = QtConcurrent::run([size = app.original_image.size(), type = app.original_image.type()] {
+        return present_large_mat(size, type);
+    });
 }
 
 ColourSettings AdjustWindow::settings() const {
@@ -126,7 +134,9 @@ void AdjustWindow::apply_adjustments() {
     BusyCursor busy;
     // The view keeps the old page's reduced pictures until it shows the new
     // one: a page of the same size takes their memory.
-    app_.adjusted_image = adjust_colours(app_.original_image, settings());
+    cv::Mat into = destination_.isValid() ? destination_.result() : cv::Mat();
+    destination_ = {};
+    app_.adjusted_image = adjust_colours(app_.original_image, settings(), into);
     app_.display_image(app_.adjusted_image);
     app_.set_status(QStringLiteral("Image adjusted. Proceed to detect panels."));
     app_.colours_applied(settings());

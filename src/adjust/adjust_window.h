@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QFuture>
+
+#include <opencv2/core.hpp>
 
 #include "adjust/colour_adjust.h"
 #include "adjust/factor_slider.h"
@@ -36,6 +39,8 @@ private:
     QLabel* preview_;
     int preview_room_height_ = 0;
     PreviewBuffers preview_buffers_;
+    // The adjusted page's memory, made ready while the sliders are moved.
+    QFuture<cv::Mat> destination_;
 };
 
 }  // namespace quadlift

@@ -34,8 +34,8 @@ void adjust_through(const cv::Mat& block, const ColourSettings& settings, cv::Ma
 
 }  // namespace
 
-cv::Mat adjust_colours(const cv::Mat& page, const ColourSettings& settings) {
-    cv::Mat result = large_mat(page.size(), page.type());
+cv::Mat adjust_colours(const cv::Mat& page, const ColourSettings& settings, cv::Mat into) {
+    cv::Mat result = into.size() == page.size() && into.type() == page.type() ? into : large_mat(page.size(), page.type());
     // About 1 MB of page per band: read once, written once, while in cache.
     const int band_rows = std::max(1, (1 << 20) / std::max(1, static_cast<int>(page.step)));
     const int bands = (page.rows + band_rows - 1) / band_rows;

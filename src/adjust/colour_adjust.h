@@ -17,7 +17,9 @@ struct ColourSettings {
 // BGR -> |v * contrast + brightness| saturated to 8 bits.
 // Every step is per pixel, so the page is processed in cache-sized bands of
 // rows on all cores; the bytes are those of the whole-page steps.
-cv::Mat adjust_colours(const cv::Mat& page, const ColourSettings& settings);
+// The result goes into `into` when it is a page of the same size and type
+// (its pixels are all written), else into a new page.
+cv::Mat adjust_colours(const cv::Mat& page, const ColourSettings& settings, cv::Mat into = {});
 
 }  // namespace quadlift
 

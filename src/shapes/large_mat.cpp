@@ -65,4 +65,13 @@ cv::Mat large_mat(cv::Size size, int type) {
     return mat;
 }
 
+cv::Mat present_large_mat(cv::Size size, int type) {
+    cv::Mat mat = large_mat(size, type);
+    // One byte in every small page: the system maps the whole page on the
+    // first write, a huge page at a time where it has them.
+    const std::size_t bytes = mat.total() * mat.elemSize();
+    for (std::size_t at = 0; at < bytes; at += 4096) mat.data[at] = 0;
+    return mat;
+}
+
 }  // namespace quadlift

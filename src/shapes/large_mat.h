@@ -12,4 +12,9 @@ namespace quadlift {
 // Small images are allocated as usual.
 cv::Mat large_mat(cv::Size size, int type);
 
+// The same, with its memory already handed over by the system (every page
+// written once), so that work writing into it later waits on no fault. For
+// making ahead of need, off the thread that waits.
+cv::Mat present_large_mat(cv::Size size, int type);
+
 }  // namespace quadlift

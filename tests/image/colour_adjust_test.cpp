@@ -63,6 +63,22 @@ TEST(ColourAdjust, LeavesItsInputAlone) {
     EXPECT_TRUE(testing::same_bytes(page, before));
 }
 
+// A page made ready beforehand takes the result when it fits; any other
+// gives way to a new page. Either way every pixel is the adjustment's.
+TEST(ColourAdjust, WritesIntoAPageMadeReadyWhenItFits) {
+    const cv::Mat page = testing::gradient_page(640, 480);
+    const ColourSettings s{37, 1.3, 1.7};
+    cv::Mat ready(page.size(), page.type(), cv::Scalar(1, 2, 3));
+    const cv::Mat into = adjust_colours(page, s, ready);
+    EXPECT_EQ(into.data, ready.data);
+    EXPECT_TRUE(testing::same_bytes(into, literal::adjust_colours(page, s)));
+    for (const cv::Mat& unfit : {cv::Mat(page.rows, page.cols + 1, page.type()), cv::Mat(page.size(), CV_8UC1)}) {
+        const cv::Mat fresh = adjust_colours(page, s, unfit);
+        EXPECT_NE(fresh.data, unfit.data);
+        EXPECT_TRUE(testing::same_bytes(fresh, literal::adjust_colours(page, s)));
+    }
+}
+
 TEST(PreviewSize, SixHundredWideUnlessTooTallForTheRoom) {
     EXPECT_EQ(preview_size({7000, 4666}, 450), cv::Size(600, 399)) << "landscape as written";
     EXPECT_EQ(preview_size({7000, 9898}, 450), cv::Size(318, 450)) << "portrait fitted into the room";
