@@ -41,7 +41,7 @@ $(ASAN_DIR)/CMakeCache.txt: | deps
 	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUADLIFT_SANITIZE=ON -DQUADLIFT_BUILD_BENCH=OFF
 
 build-sanitized: deps $(ASAN_DIR)/CMakeCache.txt
-	cmake --build $(ASAN_DIR) -j $(JOBS) --target image_tests ui_tests page_set_tests cli_tests
+	cmake --build $(ASAN_DIR) -j $(JOBS) --target image_tests ui_tests page_set_tests cli_tests sidecar_tests
 
 # The Debian package, built from the release build.
 package: build
