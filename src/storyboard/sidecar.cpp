@@ -190,7 +190,7 @@ MarksRead parse_marks(const QByteArray& bytes) {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError)
-        return {std::nullopt, QStringLiteral("not JSON (%1 at byte %2)").arg(error.errorString()).arg(error.offset)};
+        return {std::nullopt, QStringLiteral("not JSON: %1 at byte %2").arg(error.errorString()).arg(error.offset)};
     const QJsonObject root = document.object();
     if (!document.isObject() || root.value(QLatin1String("format")).toString() != format_name)
         return {std::nullopt, QStringLiteral("not a file of Quadlift marks")};
