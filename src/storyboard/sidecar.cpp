@@ -232,6 +232,8 @@ std::vector<FileCorners> to_file_pixels(const Panels& panels, cv::Size page, cv:
 }
 
 Panels to_working_pixels(const std::vector<FileCorners>& panels, cv::Size page, cv::Size working) {
+    // A page so out of shape that it rescales to nothing holds no panel.
+    if (working.empty() || page.empty()) return {};
     Panels marked;
     marked.reserve(panels.size());
     for (const FileCorners& corners : panels) {
@@ -260,6 +262,7 @@ std::vector<FileCorners> found_corners(const std::vector<Quad>& found, cv::Size 
 }
 
 Panels kept_on_page(Panels panels, cv::Size working) {
+    if (working.empty()) return {};
     for (Panel& panel : panels)
         for (cv::Point& corner : panel.box)
             corner = {std::clamp(corner.x, 0, working.width - 1), std::clamp(corner.y, 0, working.height - 1)};

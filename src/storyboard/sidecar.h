@@ -64,7 +64,7 @@ cv::Size working_size_for(cv::Size page, std::int64_t width);
 std::vector<FileCorners> to_file_pixels(const Panels& panels, cv::Size page, cv::Size working);
 
 // Saved corners as panels of the working page: scaled, rounded to the nearest
-// pixel and kept on the page.
+// pixel and kept on the page (none on a page of no pixels).
 Panels to_working_pixels(const std::vector<FileCorners>& panels, cv::Size page, cv::Size working);
 
 // Outlines found on the decoded page, kept on it, to two decimals.

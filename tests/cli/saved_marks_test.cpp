@@ -68,7 +68,7 @@ TEST_F(SavedMarksOnTheCommandLine, ExportTakesMarksOfThisVeryPageAndFindsTheOthe
     const std::string changed = "quadlift: " + four.toStdString() +
                                 ": page changed since its marks were saved; its panels are found instead\n";
     const std::string damaged = "quadlift: " + four.toStdString() + ": its saved marks in " +
-                                marks_file.toStdString() + " cannot be read (not JSON (";
+                                marks_file.toStdString() + " cannot be read (not JSON: ";
     SavedMarks of_another_page = marks;
     of_another_page.identity.sha256 = QByteArray(64, '0');
     struct Case {
