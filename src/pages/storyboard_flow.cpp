@@ -44,6 +44,9 @@ StoryboardFlow::StoryboardFlow(Quadlift& app) : app_(app) {
 }
 
 StoryboardFlow::~StoryboardFlow() {
+    // The last marks are written while nothing they would tell of is being destroyed.
+    QObject::disconnect(&model_, nullptr, this, nullptr);
+    model_.save_waiting();
     QObject::disconnect(history_link_);
     // The window's marks must not point into the pages' histories that go with the model.
     app_.use_history(nullptr);

@@ -164,6 +164,24 @@ TEST_F(SavedMarksInTheWindow, EveryChangeIsOnDiskAtOnceAndReopeningGivesItBackWi
     }
 }
 
+TEST_F(SavedMarksInTheWindow, APageLoadedAloneLeavesMarksFilesAlone) {
+    const SavedMarks other{"page01.png", *identify_page(pages[0]), {900, 1200}, 1200, true, std::nullopt, {}};
+    QFile file(marks_beside(pages[0]));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(marks_json(other));
+    file.close();
+    {
+        StdoutCapture quiet;
+        t.load(pages[0], "1200");
+    }
+    t.start_selection();
+    EXPECT_EQ(t.app->storyboard_pages(), 0);
+    t.mark_panel({cv::Point(10, 10), cv::Point(60, 10), cv::Point(60, 60), cv::Point(10, 60)});
+    settle();
+    EXPECT_EQ(bytes_of(marks_beside(pages[0])), marks_json(other));
+    EXPECT_FALSE(QFile::exists(marks_beside(pages[1])));
+}
+
 TEST_F(SavedMarksInTheWindow, QuickChangesAreWrittenAtMostFiveTimesASecondAndTheLastAlways) {
     open(t, pages);
     wait_for_finding(t);
