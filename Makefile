@@ -41,7 +41,7 @@ $(ASAN_DIR)/CMakeCache.txt: | deps
 	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUADLIFT_SANITIZE=ON -DQUADLIFT_BUILD_BENCH=OFF
 
 build-sanitized: deps $(ASAN_DIR)/CMakeCache.txt
-	cmake --build $(ASAN_DIR) -j $(JOBS) --target image_tests ui_tests page_set_tests cli_tests
+	cmake --build $(ASAN_DIR) -j $(JOBS) --target image_tests ui_tests page_set_tests cli_tests sidecar_tests
 
 # The Debian package, built from the release build.
 package: build
@@ -52,11 +52,12 @@ package: build
 fuzz: fuzz-deps
 	test -f $(FUZZ_DIR)/CMakeCache.txt || CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) \
 		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUADLIFT_FUZZ=ON -DQUADLIFT_BUILD_TESTS=OFF -DQUADLIFT_BUILD_BENCH=OFF
-	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_whole_number fuzz_file_number
-	@for target in whole_number file_number; do \
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_whole_number fuzz_file_number fuzz_sidecar
+	@for target in whole_number:128 file_number:128 sidecar:4096; do \
+		length=$${target#*:}; target=$${target%%:*}; \
 		scratch=$$(mktemp -d); \
 		echo "fuzz_$$target: $(FUZZ_SECONDS) s"; \
-		./$(FUZZ_DIR)/fuzz/fuzz_$$target -max_total_time=$(FUZZ_SECONDS) -max_len=128 -print_final_stats=1 \
+		./$(FUZZ_DIR)/fuzz/fuzz_$$target -max_total_time=$(FUZZ_SECONDS) -max_len=$$length -print_final_stats=1 \
 			$$scratch fuzz/corpus/$$target 2>&1 | grep -E 'Done|stat::number_of_executed_units|ERROR|SUMMARY' ; \
 		status=$${PIPESTATUS[0]}; rm -rf $$scratch; \
 		[ "$$status" = 0 ] || exit $$status; \

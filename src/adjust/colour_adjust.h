@@ -10,6 +10,7 @@ struct ColourSettings {
     int brightness = 0;       // -100 .. 100
     double contrast = 1.0;    // 0.5 .. 2.0
     double saturation = 1.0;  // 0.0 .. 2.0
+    bool operator==(const ColourSettings&) const = default;
 };
 
 // The page with brightness, contrast and saturation applied:

@@ -36,7 +36,7 @@ int run_command(const QStringList& arguments, std::ostream& out, std::ostream& e
                 err << "quadlift: " << error.reason.toStdString() << "\n\n" << usage_text().toStdString() << std::flush;
                 return usage_status;
             },
-            [&](const FindRequest& request) { return find_command(request.pages, out, err); },
+            [&](const FindRequest& request) { return find_command(request.pages, out, err, request.save); },
             [&](const ExportRequest& request) {
                 return export_command(request.options, request.pages, out, err, err_is_terminal);
             },

@@ -19,6 +19,7 @@
 #include "find/find_panels.h"
 #include "intake/page_file.h"
 #include "intake/rescale.h"
+#include "storyboard/sidecar_file.h"
 
 namespace quadlift {
 
@@ -77,7 +78,10 @@ public:
     // exists and the decoded one is gone. Returns false when the numbers ran
     // out and no later page can be written.
     bool export_page(const QString& path, ReadPage read, const std::function<void()>& page_made, Tally& tally) {
-        const auto reason = make_working_page(std::move(read), working_);
+        const cv::Size decoded = read.page.size();
+        const auto saved = read.page.empty() || options_.ignore_saved ? std::nullopt : saved_marks(path, decoded);
+        const std::int64_t width = saved && !options_.width_given ? saved->working_width : options_.width;
+        const auto reason = make_working_page(std::move(read), width, saved ? saved->colours : std::nullopt);
         const cv::Mat& working = working_;
         page_made();
         if (reason) {
@@ -86,7 +90,9 @@ public:
             tally.unreadable << path;
             return true;
         }
-        const Panels found = rounded_panels(find_panels(working), working.size());
+        const Panels found = saved ? to_working_pixels(saved->panels, decoded, working.size())
+                                   : rounded_panels(find_panels(working), working.size());
+        const char* source = saved ? " (saved marks)" : " (found)";
         Panels panels;
         std::vector<cv::Mat> images;
         const auto rectified = rectify_panels(found, working, mode_);
@@ -129,10 +135,10 @@ public:
         if (options_.review_directory) write_review(path, working, panels, labels, tally);
 
         if (count == 0) {
-            out_ << path.toStdString() << ": no panels found\n";
+            out_ << path.toStdString() << (saved ? ": no panels in its saved marks\n" : ": no panels found\n");
             tally.without_panels << path;
         } else {
-            out_ << path.toStdString() << ": " << counted(count, "panel", "panels") << " -> "
+            out_ << path.toStdString() << ": " << counted(count, "panel", "panels") << source << " -> "
                  << panel_file_name(base_, first);
             if (count > 1) out_ << " .. " << panel_file_name(base_, first + count - 1);
             out_ << '\n';
@@ -148,15 +154,45 @@ public:
     }
 
 private:
-    // The page as the window loads it: decoded, then rescaled to the working width.
-    std::optional<QString> make_working_page(ReadPage read, cv::Mat& working) {
+    // The page as the window loads it: decoded, rescaled to the working width,
+    // then its colours adjusted as they were when its marks were saved.
+    std::optional<QString> make_working_page(ReadPage read, std::int64_t width,
+                                             const std::optional<ColourSettings>& colours) {
         if (read.page.empty()) return read.reason;
         try {
-            rescale_to_width(read.page, options_.width, working);
+            rescale_to_width(read.page, width, working_);
+            if (colours) working_ = adjust_colours(working_, *colours);
         } catch (const std::exception& e) {
             return QString::fromUtf8(e.what());
         }
         return std::nullopt;
+    }
+
+    // The page's saved marks when they are of this very page; why not on `err` otherwise.
+    std::optional<SavedMarks> saved_marks(const QString& path, cv::Size decoded) {
+        SavedLookup found = look_up_marks(path);
+        const std::string page = path.toStdString();
+        if (found.state != SavedState::none && found.state != SavedState::usable) progress_.clear();
+        switch (found.state) {
+        case SavedState::none:
+            return std::nullopt;
+        case SavedState::unreadable:
+            err_ << "quadlift: " << page << ": its saved marks in " << found.file.toStdString()
+                 << " cannot be read (" << found.problem.toStdString() << "); its panels are found instead\n";
+            return std::nullopt;
+        case SavedState::page_changed:
+            err_ << "quadlift: " << page << ": page changed since its marks were saved; its panels are found instead\n";
+            return std::nullopt;
+        case SavedState::usable:
+            break;
+        }
+        if (found.marks->page_size != decoded) {
+            progress_.clear();
+            err_ << "quadlift: " << page << ": its saved marks are of a page of another size; its panels are found "
+                    "instead\n";
+            return std::nullopt;
+        }
+        return std::move(found.marks);
     }
 
     // The page's file name; a later page of a name already used gets its

@@ -5,11 +5,31 @@
 #include "cli/json_output.h"
 #include "intake/read_page.h"
 #include "find/find_panels.h"
+#include "intake/page_file.h"
+#include "storyboard/sidecar_file.h"
 
 namespace quadlift {
 
-int find_command(const QStringList& pages, std::ostream& out, std::ostream& err) {
+namespace {
+
+// Marks not checked yet, so that the page opens in the window ready to check.
+// False when they could not be written.
+bool save_found(const QString& path, const cv::Mat& page, const std::vector<Quad>& found, std::ostream& err) {
+    const auto identity = identify_page(path);
+    const SavedMarks marks{file_name_part(path), identity.value_or(PageIdentity{}), page.size(), default_working_width,
+                           false, std::nullopt, found_corners(found, page.size())};
+    const MarksWrite written = identity ? write_marks(path, marks)
+                                        : MarksWrite{{}, QStringLiteral("the page file cannot be read again")};
+    if (!written.failure) return true;
+    err << "quadlift: cannot save the marks of " << path.toStdString() << ": " << written.failure->toStdString() << '\n';
+    return false;
+}
+
+}  // namespace
+
+int find_command(const QStringList& pages, std::ostream& out, std::ostream& err, bool save) {
     std::vector<PageFindings> findings;
+    int saved = 0, kept = 0;
     int status = 0;
     for (const QString& path : pages) {
         // A page named twice is one key of the object.
@@ -23,8 +43,20 @@ int find_command(const QStringList& pages, std::ostream& out, std::ostream& err)
             continue;
         }
         findings.emplace_back(path, find_panels(read.page));
+        if (!save) continue;
+        if (!marks_file(path).isEmpty())
+            ++kept;
+        else if (save_found(path, read.page, *findings.back().second, err))
+            ++saved;
+        else
+            status = 1;
     }
     out << findings_json(findings) << std::flush;
+    if (save) {
+        err << "quadlift: marks saved for " << saved << (saved == 1 ? " page" : " pages");
+        if (kept > 0) err << "; " << kept << (kept == 1 ? " page has" : " pages have") << " saved marks already, left as they are";
+        err << '\n';
+    }
     return status;
 }
 

@@ -7,7 +7,9 @@
 namespace quadlift {
 
 // --find-panels: the JSON object on `out`, a line per unreadable page on `err`.
-// Returns the exit status: 0, or 1 when a page could not be read.
-int find_command(const QStringList& pages, std::ostream& out, std::ostream& err);
+// With `save`, the panels found also become the saved marks of each page that
+// has none. Returns the exit status: 0, or 1 when a page could not be read or
+// its marks could not be saved.
+int find_command(const QStringList& pages, std::ostream& out, std::ostream& err, bool save = false);
 
 }  // namespace quadlift

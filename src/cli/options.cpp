@@ -23,12 +23,16 @@ struct Options {
     QCommandLineOption continuing{QStringLiteral("continue")};
     QCommandLineOption width{QStringLiteral("width"), {}, QStringLiteral("W")};
     QCommandLineOption review{QStringLiteral("review"), {}, QStringLiteral("REVIEW_DIR")};
+    QCommandLineOption ignore_saved{QStringLiteral("ignore-saved")};
+    QCommandLineOption save{QStringLiteral("save")};
     QCommandLineOption help{QStringList{QStringLiteral("h"), QStringLiteral("help")}};
 
     QList<QCommandLineOption> all() const {
-        return {find, export_panels, out, mode, base, start, continuing, width, review, help};
+        return {find, export_panels, out, mode, base, start, continuing, width, review, ignore_saved, save, help};
     }
-    QList<QCommandLineOption> export_only() const { return {out, mode, base, start, continuing, width, review}; }
+    QList<QCommandLineOption> export_only() const {
+        return {out, mode, base, start, continuing, width, review, ignore_saved};
+    }
 };
 
 std::optional<std::int64_t> whole_number_at_least(const QString& text, std::int64_t least) {
@@ -72,7 +76,10 @@ ParsedCommand parse_export(const QCommandLineParser& parser, const Options& o) {
                                   .arg(smallest_width)
                                   .arg(parser.value(o.width))};
         options.width = *width;
+        options.width_given = true;
     }
+    if (parser.isSet(o.save)) return UsageError{QStringLiteral("--save belongs to --find-panels")};
+    options.ignore_saved = parser.isSet(o.ignore_saved);
     if (parser.isSet(o.review)) {
         if (parser.value(o.review).isEmpty()) return UsageError{QStringLiteral("--review needs a folder")};
         options.review_directory = parser.value(o.review);
@@ -109,7 +116,7 @@ ParsedCommand parse_command_line(const QStringList& arguments) {
         if (parser.isSet(option))
             return UsageError{QStringLiteral("--%1 belongs to --export-panels").arg(option.names().constFirst())};
     if (parser.positionalArguments().isEmpty()) return UsageError{QStringLiteral("no PAGE given")};
-    return FindRequest{parser.positionalArguments()};
+    return FindRequest{parser.positionalArguments(), parser.isSet(o.save)};
 }
 
 QString usage_text() {
@@ -117,24 +124,31 @@ QString usage_text() {
         "Usage: quadlift                 start the window\n"
         "       quadlift PAGE...         start the window with these pages open as a\n"
         "                                storyboard (a folder gives its pictures)\n"
-        "       quadlift --find-panels PAGE...\n"
+        "       quadlift --find-panels [--save] PAGE...\n"
         "       quadlift --export-panels --out DIR [--mode MODE] [--base NAME]\n"
-        "                [--start N | --continue] [--width W] [--review REVIEW_DIR] PAGE...\n"
+        "                [--start N | --continue] [--width W] [--review REVIEW_DIR]\n"
+        "                [--ignore-saved] PAGE...\n"
         "\n"
         "--find-panels     print, as one JSON object, the panels found on each PAGE:\n"
         "                  four [x, y] corners each (top-left, top-right, bottom-right,\n"
         "                  bottom-left) in the file's own pixels, in reading order;\n"
         "                  null for a page that cannot be read\n"
-        "--export-panels   find the panels of each PAGE in turn, straighten them and\n"
-        "                  write them as numbered JPEG files, as the window exports them\n"
+        "  --save          also keep the panels found as the marks of each PAGE that\n"
+        "                  has none yet (PAGE.quadlift.json), ready to check in the window\n"
+        "--export-panels   take the saved marks of each PAGE in turn (those the window\n"
+        "                  keeps in PAGE.quadlift.json), or find its panels when it has\n"
+        "                  none, straighten them and write them as numbered JPEG files,\n"
+        "                  as the window exports them\n"
         "  --out DIR       folder for the panel files (made when missing)\n"
         "  --mode MODE     \"1080 tall\" (default), \"1920 wide\" or auto\n"
         "  --base NAME     file names start with NAME (default panel_)\n"
         "  --start N       number of the first file (default 1)\n"
         "  --continue      number on after the highest number already in DIR\n"
-        "  --width W       working width each page is rescaled to (default 7000)\n"
+        "  --width W       working width each page is rescaled to (default: the width\n"
+        "                  its marks were saved at, else 7000)\n"
         "  --review REVIEW_DIR  also write REVIEW_DIR/PAGE.review.jpg, the page with\n"
-        "                  each found outline and its file number\n"
+        "                  each outline and its file number\n"
+        "  --ignore-saved  find the panels of every PAGE, saved marks or not\n"
         "-h, --help        show this text\n"
         "\n"
         "Exit status: 0 when all went well, 1 when a page could not be read, gave no\n"

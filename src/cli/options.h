@@ -17,11 +17,14 @@ struct ExportOptions {
     std::int64_t start = 1;
     bool continuing = false;
     std::int64_t width = 7000;
+    bool width_given = false;  // else a page's saved marks bring their own
     std::optional<QString> review_directory;
+    bool ignore_saved = false;  // find every page's panels, saved marks or not
 };
 
 struct FindRequest {
     QStringList pages;
+    bool save = false;  // also write marks files for pages that have none
 };
 
 struct ExportRequest {

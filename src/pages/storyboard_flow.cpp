@@ -27,6 +27,9 @@ StoryboardFlow::StoryboardFlow(Quadlift& app) : app_(app) {
     connect(&model_, &Storyboard::finding_ended, this, [this] {
         if (status_row_) status_row_->show_finding(-1, 0);
     });
+    connect(&model_, &Storyboard::marks_not_saved, this, [this](int index, const QString& why) {
+        app_.set_status(QStringLiteral("The marks of %1 could not be saved: %2").arg(model_.page(index).name, why));
+    });
     connect(&export_job_, &ExportJob::page_started, this, [this](int index) {
         if (export_progress_)
             export_progress_->show_step(index, QStringLiteral("Exporting page %1 of %2").arg(index + 1).arg(model_.size()));
@@ -41,6 +44,9 @@ StoryboardFlow::StoryboardFlow(Quadlift& app) : app_(app) {
 }
 
 StoryboardFlow::~StoryboardFlow() {
+    // The last marks are written while nothing they would tell of is being destroyed.
+    QObject::disconnect(&model_, nullptr, this, nullptr);
+    model_.save_waiting();
     QObject::disconnect(history_link_);
     // The window's marks must not point into the pages' histories that go with the model.
     app_.use_history(nullptr);
@@ -60,7 +66,31 @@ void StoryboardFlow::open(const QStringList& given) {
     build_ui();
     for (int i = 0; i < model_.size(); ++i) update_item(i);
     show_first_page();
+    say_unreadable_marks();
     model_.start_finding();
+}
+
+// Pages whose marks files cannot be read open without marks; the files stay
+// as they are until the user changes those pages' marks.
+void StoryboardFlow::say_unreadable_marks() {
+    QStringList pages;
+    int first = -1;
+    for (int i = 0; i < model_.size(); ++i) {
+        if (!model_.page(i).marks_problem) continue;
+        if (first < 0) first = i;
+        pages << model_.page(i).name;
+    }
+    if (first < 0) return;
+    const StoryPage& page = model_.page(first);
+    if (pages.size() == 1)
+        app_.set_status(QStringLiteral("The saved marks of %1 cannot be read (%2). The page opens without them; "
+                                       "its marks file is left as it is.")
+                            .arg(page.name, *page.marks_problem));
+    else
+        app_.set_status(QStringLiteral("The saved marks of %1 pages cannot be read (%2: %3). They open without "
+                                       "them; their marks files are left as they are.")
+                            .arg(pages.size())
+                            .arg(pages.join(QStringLiteral(", ")), *page.marks_problem));
 }
 
 void StoryboardFlow::show_first_page() {
@@ -148,12 +178,19 @@ bool StoryboardFlow::take_page(int index) {
     app_.preview_frame->hide();
     app_.image_path = page.path;
     app_.page_file_name = page.name;
-    if (page.working_size.empty()) page.working_size = app_.original_image.size();
+    if (page.working_size != app_.original_image.size()) {
+        page.working_size = app_.original_image.size();
+        page.panels = kept_on_page(page.panels, page.working_size);
+    }
+    page.page_size = working.decoded_size;
     app_.panels = page.panels;
     app_.current_points = page.corners;
     QObject::disconnect(history_link_);
     app_.use_history(page.history.get());
-    history_link_ = connect(page.history.get(), &QUndoStack::indexChanged, this, [this] { store_marks(); });
+    history_link_ = connect(page.history.get(), &QUndoStack::indexChanged, this, [this] {
+        store_marks();
+        model_.marks_edited(model_.shown());
+    });
     model_.set_shown(index);
 
     app_.reset_view(false);
@@ -244,7 +281,13 @@ void StoryboardFlow::say_where() {
     const int shown = model_.shown();
     const StoryPage& page = model_.page(shown);
     QString what;
-    if (!page.panels.empty())
+    if (page.restored && page.checked)
+        what = QStringLiteral("%1 as saved, checked.").arg(panel_count_text(page.panels.size()));
+    else if (page.restored)
+        what = QStringLiteral("%1 as saved. Check each outline, correct a corner if needed, then click 'Finish "
+                              "Selection'.")
+                   .arg(panel_count_text(page.panels.size()));
+    else if (!page.panels.empty())
         what = QStringLiteral("%1 found. Check each outline, correct a corner if needed, then click 'Finish "
                               "Selection'.")
                    .arg(panel_count_text(page.panels.size()));

@@ -63,6 +63,7 @@ private:
     void update_item(int index);
     void adopt_found_panels(int index);
     void say_where();
+    void say_unreadable_marks();
     void export_all(const ExportChoice& answer);
     void export_finished(const ExportReport& report);
 

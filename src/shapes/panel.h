@@ -10,6 +10,7 @@ namespace quadlift {
 // One marked panel: its four corners on the working page, in click order.
 struct Panel {
     std::array<cv::Point, 4> box;
+    bool operator==(const Panel&) const = default;
 };
 
 using Panels = std::vector<Panel>;

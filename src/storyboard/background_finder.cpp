@@ -3,19 +3,13 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "intake/read_page.h"
+#include "storyboard/sidecar_file.h"
 
 namespace quadlift {
 
 namespace {
 
-PageFindings findings_of(const QString& path, std::int64_t width, bool with_panels) {
-    if (with_panels) {
-        try {
-            return find_on_page(path, width);
-        } catch (const std::exception&) {
-            // A failure of the finder leaves the page to be marked by hand.
-        }
-    }
+PageFindings decoded_only(const QString& path, std::int64_t width) {
     PageFindings findings;
     const ReadPage read = read_page(path);
     if (read.page.empty()) {
@@ -23,7 +17,25 @@ PageFindings findings_of(const QString& path, std::int64_t width, bool with_pane
         return findings;
     }
     findings.working_size = working_size_of(read.page.size(), width);
+    findings.page_size = read.page.size();
     findings.thumbnail = make_thumbnail(read.page);
+    return findings;
+}
+
+PageFindings findings_of(const QString& path, std::int64_t width, bool with_panels) {
+    PageFindings findings;
+    bool found = false;
+    if (with_panels) {
+        try {
+            findings = find_on_page(path, width);
+            found = true;
+        } catch (const std::exception&) {
+            // A failure of the finder leaves the page to be marked by hand.
+        }
+    }
+    if (!found) findings = decoded_only(path, width);
+    // Known ahead of the page's first marks file, which then need not read the page again.
+    if (!findings.unreadable) findings.identity = identify_page(path);
     return findings;
 }
 

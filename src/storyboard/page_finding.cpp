@@ -55,6 +55,7 @@ PageFindings find_on_page(const QString& path, std::int64_t width) {
         return findings;
     }
     findings.working_size = working_size_of(read.page.size(), width);
+    findings.page_size = read.page.size();
     findings.thumbnail = make_thumbnail(read.page);
     findings.panels = working_panels(find_panels(read.page), read.page.size(), findings.working_size);
     return findings;

@@ -10,6 +10,7 @@
 
 #include "shapes/panel.h"
 #include "shapes/quad.h"
+#include "storyboard/sidecar.h"
 
 namespace quadlift {
 
@@ -20,6 +21,8 @@ inline constexpr int thumbnail_side = 200;
 struct PageFindings {
     std::optional<QString> unreadable;  // why the page cannot be read; nothing else is set then
     cv::Size working_size;
+    cv::Size page_size;  // as decoded
+    std::optional<PageIdentity> identity;
     cv::Mat thumbnail;
     Panels panels;  // in working pixels
 };

@@ -2,18 +2,30 @@
 
 namespace quadlift {
 
+namespace {
+
+// What became of the page's saved marks, when they were not used.
+QString marks_note(const StoryPage& page) {
+    if (page.changed_since_saved) return QStringLiteral(" · page changed since its marks were saved");
+    if (page.marks_problem) return QStringLiteral(" · its saved marks cannot be read");
+    return {};
+}
+
+}  // namespace
+
 QString panel_count_text(std::size_t count) {
     return count == 1 ? QStringLiteral("1 panel") : QStringLiteral("%1 panels").arg(count);
 }
 
 QString page_state_text(const StoryPage& page) {
     if (page.unreadable) return QStringLiteral("cannot read: %1").arg(*page.unreadable);
-    if (page.panels.empty() && !page.checked && page.corners.empty()) {
-        if (page.search == Search::pending) return QStringLiteral("finding…");
-        if (page.search == Search::done) return QStringLiteral("no panels found");
+    if (page.panels.empty() && !page.checked && page.corners.empty() && !page.restored) {
+        if (page.search == Search::pending) return QStringLiteral("finding…") + marks_note(page);
+        if (page.search == Search::done) return QStringLiteral("no panels found") + marks_note(page);
     }
-    return QStringLiteral("%1 · %2").arg(panel_count_text(page.panels.size()),
-                                         page.checked ? QStringLiteral("checked") : QStringLiteral("not checked"));
+    QString state = QStringLiteral("%1 · %2").arg(panel_count_text(page.panels.size()),
+                                                  page.checked ? QStringLiteral("checked") : QStringLiteral("not checked"));
+    return state + marks_note(page);
 }
 
 QString page_accessible_name(const StoryPage& page, int index, int count) {

@@ -11,6 +11,7 @@
 
 #include "adjust/colour_adjust.h"
 #include "shapes/panel.h"
+#include "storyboard/sidecar.h"
 
 namespace quadlift {
 
@@ -32,14 +33,27 @@ struct StoryPage {
     std::vector<cv::Point> corners;     // of the unfinished panel
     std::optional<ColourSettings> colours;  // the adjustment applied, if any
     cv::Size working_size;              // known once the page was decoded
+    cv::Size page_size;                 // the decoded page's, known as working_size is
     cv::Mat thumbnail;                  // a small picture of the page, BGR; empty until decoded
     // Every change to this page's marks. Its commands act on the window's
     // marks, so only the shown page's history is ever undone or redone.
     std::unique_ptr<QUndoStack> history = std::make_unique<QUndoStack>();
 
-    // Marks found or made, or a history of changes: the finder's result may
-    // replace none of them.
-    bool has_marks() const { return history->count() > 0 || !panels.empty() || !corners.empty(); }
+    // The page file's size and hash, once known.
+    std::optional<PageIdentity> identity;
+    // The marks came from the page's marks file.
+    bool restored = false;
+    // Its marks file holds the marks of the page before it was changed.
+    bool changed_since_saved = false;
+    // Why its marks file cannot be read.
+    std::optional<QString> marks_problem;
+    // A marks file that was not written for these marks: it is copied aside
+    // before it is first replaced.
+    std::optional<QString> replaces;
+
+    // Marks found, made or saved, or a history of changes: the finder's result
+    // may replace none of them.
+    bool has_marks() const { return restored || history->count() > 0 || !panels.empty() || !corners.empty(); }
 };
 
 // What the page list says of a page: "finding…", "12 panels · not checked",

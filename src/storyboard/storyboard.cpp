@@ -1,6 +1,7 @@
 #include "storyboard/storyboard.h"
 
 #include "intake/page_file.h"
+#include "storyboard/sidecar_file.h"
 
 namespace quadlift {
 
@@ -11,7 +12,7 @@ Storyboard::Storyboard(QObject* parent) : QObject(parent) {
     });
 }
 
-Storyboard::~Storyboard() = default;
+Storyboard::~Storyboard() { saver_.flush(); }
 
 void Storyboard::open(const QStringList& paths, std::int64_t working_width) {
     close();
@@ -21,11 +22,13 @@ void Storyboard::open(const QStringList& paths, std::int64_t working_width) {
         StoryPage page;
         page.path = path;
         page.name = file_name_part(path);
+        restore_marks(page);
         pages_.push_back(std::move(page));
     }
 }
 
 void Storyboard::close() {
+    saver_.flush();
     finder_.forget();
     preparer_.drop();
     const bool was_finding = finding_ >= 0;
@@ -79,6 +82,10 @@ void Storyboard::take_findings(int index, const PageFindings& findings) {
         return;
     }
     page.working_size = findings.working_size;
+    page.page_size = findings.page_size;
+    if (!page.identity) page.identity = findings.identity;
+    // Saved marks are trusted only as far as the page really reaches.
+    if (page.restored) page.panels = kept_on_page(page.panels, page.working_size);
     page.thumbnail = findings.thumbnail;
     // Whatever was marked meanwhile, by hand or otherwise, stays as it is.
     const bool adopt = !page.has_marks() && !findings.panels.empty();
@@ -97,12 +104,76 @@ void Storyboard::set_marks(int index, const Panels& panels, const std::vector<cv
 void Storyboard::set_checked(int index, bool checked) {
     page(index).checked = checked;
     emit page_changed(index);
+    saver_.request(index);
 }
 
 void Storyboard::set_colours(int index, const ColourSettings& colours) {
     page(index).colours = colours;
     if (preparer_.index() == index) preparer_.drop();
     emit page_changed(index);
+    saver_.request(index);
+}
+
+void Storyboard::restore_marks(StoryPage& page) {
+    SavedLookup found = look_up_marks(page.path);
+    page.identity = found.identity;
+    switch (found.state) {
+    case SavedState::none:
+        return;
+    case SavedState::unreadable:
+        page.marks_problem = found.problem;
+        page.replaces = found.file;
+        return;
+    case SavedState::page_changed:
+        page.changed_since_saved = true;
+        page.replaces = found.file;
+        return;
+    case SavedState::usable:
+        break;
+    }
+    const SavedMarks& marks = *found.marks;
+    page.page_size = marks.page_size;
+    page.working_size = working_size_for(marks.page_size, width_);
+    page.panels = to_working_pixels(marks.panels, marks.page_size, page.working_size);
+    page.checked = marks.checked;
+    page.colours = marks.colours;
+    page.restored = true;
+}
+
+void Storyboard::save_marks(int index) {
+    if (index < 0 || index >= size()) return;
+    StoryPage& page = pages_[static_cast<std::size_t>(index)];
+    if (page.unreadable) return;
+    if (page.page_size.empty() || page.working_size.empty()) {
+        emit marks_not_saved(index, QStringLiteral("the page has not been read yet"));
+        return;
+    }
+    if (!page.identity) page.identity = identify_page(page.path);
+    if (!page.identity) {
+        emit marks_not_saved(index, QStringLiteral("the page file cannot be read"));
+        return;
+    }
+    // A marks file that was not written for these marks is copied aside
+    // first; while it cannot be, it is not written over.
+    QString spare;
+    if (page.replaces) {
+        if (keep_copy(*page.replaces))
+            page.replaces.reset();
+        else
+            spare = *page.replaces;
+    }
+    const SavedMarks marks{page.name,  *page.identity, page.page_size, width_, page.checked, page.colours,
+                           to_file_pixels(page.panels, page.page_size, page.working_size)};
+    const MarksWrite written = write_marks(page.path, marks, spare);
+    if (written.failure) {
+        emit marks_not_saved(index, *written.failure);
+        return;
+    }
+    if (page.changed_since_saved || page.marks_problem) {
+        page.changed_since_saved = false;
+        page.marks_problem.reset();
+        emit page_changed(index);
+    }
 }
 
 void Storyboard::set_unreadable(int index, const QString& reason) {

@@ -10,6 +10,7 @@
 #include "storyboard/background_finder.h"
 #include "storyboard/page_preparer.h"
 #include "storyboard/page_state.h"
+#include "storyboard/sidecar_saver.h"
 
 namespace quadlift {
 
@@ -22,9 +23,11 @@ public:
     explicit Storyboard(QObject* parent = nullptr);
     ~Storyboard() override;
 
-    // Replaces the pages with these, none found yet.
+    // Replaces the pages with these. A page whose marks file matches it
+    // opens with its marks, which the finder leaves alone; the others are
+    // still to be found.
     void open(const QStringList& paths, std::int64_t working_width);
-    // Lets go of every page.
+    // Writes the marks still waiting and lets go of every page.
     void close();
     bool is_open() const { return !pages_.empty(); }
     int size() const { return static_cast<int>(pages_.size()); }
@@ -47,6 +50,11 @@ public:
 
     // Marks of a page as the window holds them.
     void set_marks(int index, const Panels& panels, const std::vector<cv::Point>& corners);
+    // The user changed the page's marks: its marks file is written soon.
+    void marks_edited(int index) { saver_.request(index); }
+    // Writes every marks file still waiting, now.
+    void save_waiting() { saver_.flush(); }
+    // Both are the user's doing, and written to the page's marks file.
     void set_checked(int index, bool checked);
     void set_colours(int index, const ColourSettings& colours);
     void set_unreadable(int index, const QString& reason);
@@ -80,10 +88,14 @@ signals:
     void panels_found(int index);
     // No page is being found any more (all found, or stopped).
     void finding_ended();
+    // The page's marks could not be written to any marks file.
+    void marks_not_saved(int index, const QString& why);
 
 private:
     void find_next();
     void take_findings(int index, const PageFindings& findings);
+    void restore_marks(StoryPage& page);
+    void save_marks(int index);
 
     std::vector<StoryPage> pages_;
     std::int64_t width_ = 7000;
@@ -92,6 +104,7 @@ private:
     bool stopping_ = false;
     BackgroundFinder finder_;
     PagePreparer preparer_;
+    SidecarSaver saver_{[this](int index) { save_marks(index); }};
 };
 
 }  // namespace quadlift

@@ -10,6 +10,7 @@ namespace quadlift {
 WorkingPage working_page_from(const cv::Mat& decoded, std::int64_t width,
                               const std::optional<ColourSettings>& colours) {
     WorkingPage working;
+    working.decoded_size = decoded.size();
     try {
         working.original = rescale_to_width(decoded, width);
         working.adjusted = colours ? adjust_colours(working.original, *colours) : working.original;
@@ -22,7 +23,11 @@ WorkingPage working_page_from(const cv::Mat& decoded, std::int64_t width,
 
 WorkingPage make_working_page(const QString& path, std::int64_t width, const std::optional<ColourSettings>& colours) {
     ReadPage read = read_page(path);
-    if (read.page.empty()) return WorkingPage{{}, {}, read.reason};
+    if (read.page.empty()) {
+        WorkingPage none;
+        none.unreadable = read.reason;
+        return none;
+    }
     return working_page_from(read.page, width, colours);
 }
 

@@ -20,6 +20,7 @@ struct WorkingPage {
     std::optional<QString> unreadable;  // why there is no page
     // Reduced pictures of `adjusted` for the view, when made ahead of need.
     PagePyramid reduced;
+    cv::Size decoded_size;  // of the page as decoded
 };
 
 // The page made as "1. Load Image" makes it, then adjusted as "Apply" adjusts it,

@@ -68,8 +68,8 @@ TEST_F(ExportCommand, NumbersRunOnAcrossPagesInTheOrderGiven) {
         EXPECT_EQ(result.status, 0) << result.err;
         const QStringList expected = names(c.base, c.first, c.first + 5);
         EXPECT_EQ(written(), expected);
-        const std::string lines = four.toStdString() + ": 4 panels -> " + expected[0].toStdString() + " .. " +
-                                  expected[3].toStdString() + "\n" + two.toStdString() + ": 2 panels -> " +
+        const std::string lines = four.toStdString() + ": 4 panels (found) -> " + expected[0].toStdString() + " .. " +
+                                  expected[3].toStdString() + "\n" + two.toStdString() + ": 2 panels (found) -> " +
                                   expected[4].toStdString() + " .. " + expected[5].toStdString() + "\n" +
                                   "6 panels from 2 pages written to " + out_dir.toStdString() + "\n";
         EXPECT_EQ(result.out, lines);
@@ -138,11 +138,11 @@ TEST_F(ExportCommand, PagesWithoutPanelsOrUnreadableAreReportedAndTheOthersStill
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(written(), names("panel_", 1, 6));
     const std::string lines =
-        four.toStdString() + ": 4 panels -> panel_001.jpg .. panel_004.jpg\n" +
+        four.toStdString() + ": 4 panels (found) -> panel_001.jpg .. panel_004.jpg\n" +
         blank.toStdString() + ": no panels found\n" +
         missing.toStdString() + ": cannot read: no such file\n" +
         broken.toStdString() + ": cannot read: not a picture that can be decoded (damaged, or not JPEG, PNG or BMP)\n" +
-        two.toStdString() + ": 2 panels -> panel_005.jpg .. panel_006.jpg\n" +
+        two.toStdString() + ": 2 panels (found) -> panel_005.jpg .. panel_006.jpg\n" +
         "6 panels from 3 of 5 pages written to " + out_dir.toStdString() + "; 1 page without panels: " +
         blank.toStdString() + "; 2 pages could not be read: " + missing.toStdString() + ", " +
         broken.toStdString() + "\n";
@@ -193,10 +193,10 @@ TEST_F(ExportCommand, ReviewPicturesOfPagesOfTheSameNameDoNotReplaceEachOther) {
     const CommandResult result = export_pages({QStringLiteral("--review"), review_dir}, {first, second, first, first});
 
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out, first.toStdString() + ": 4 panels -> panel_001.jpg .. panel_004.jpg\n" +
-                              second.toStdString() + ": 1 panel -> panel_005.jpg\n" +
-                              first.toStdString() + ": 4 panels -> panel_006.jpg .. panel_009.jpg\n" +
-                              first.toStdString() + ": 4 panels -> panel_010.jpg .. panel_013.jpg\n" +
+    EXPECT_EQ(result.out, first.toStdString() + ": 4 panels (found) -> panel_001.jpg .. panel_004.jpg\n" +
+                              second.toStdString() + ": 1 panel (found) -> panel_005.jpg\n" +
+                              first.toStdString() + ": 4 panels (found) -> panel_006.jpg .. panel_009.jpg\n" +
+                              first.toStdString() + ": 4 panels (found) -> panel_010.jpg .. panel_013.jpg\n" +
                               "13 panels from 4 pages written to " + out_dir.toStdString() + "\n");
     const std::pair<const char*, cv::Size> reviews[] = {
         {"page.png.review.jpg", {1200, 1600}},
@@ -234,6 +234,8 @@ TEST_F(ExportCommand, UsageErrorsWriteNothingAndExitTwo) {
         {QStringLiteral("--export-panels"), QStringLiteral("--out"), out_dir, QStringLiteral("--colour"), four},
         {QStringLiteral("--export-panels"), QStringLiteral("--find-panels"), QStringLiteral("--out"), out_dir, four},
         {QStringLiteral("--find-panels"), QStringLiteral("--out"), out_dir, four},
+        {QStringLiteral("--export-panels"), QStringLiteral("--out"), out_dir, QStringLiteral("--save"), four},
+        {QStringLiteral("--find-panels"), QStringLiteral("--ignore-saved"), four},
         {QStringLiteral("--find-panels")},
         {four},
     };
@@ -254,7 +256,8 @@ TEST(CommandHelp, GoesToStandardOutputWithStatusZero) {
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.err, "");
         EXPECT_NE(result.out.find("--export-panels --out DIR"), std::string::npos);
-        EXPECT_NE(result.out.find("--find-panels PAGE..."), std::string::npos);
+        EXPECT_NE(result.out.find("--find-panels [--save] PAGE..."), std::string::npos);
+        EXPECT_NE(result.out.find("--ignore-saved"), std::string::npos);
     }
 }
 

@@ -36,7 +36,7 @@ TEST(Program, ExportsPanelsWithoutADisplay) {
 
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_EQ(run.err, QByteArray());  // not a terminal: no progress line
-    EXPECT_EQ(run.out, (page + QStringLiteral(": 2 panels -> panel_001.jpg .. panel_002.jpg\n"
+    EXPECT_EQ(run.out, (page + QStringLiteral(": 2 panels (found) -> panel_001.jpg .. panel_002.jpg\n"
                                               "2 panels from 1 page written to ") +
                         out_dir + QStringLiteral("\n"))
                            .toUtf8());

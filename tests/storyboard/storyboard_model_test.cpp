@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <opencv2/imgcodecs.hpp>
 
@@ -15,6 +16,7 @@
 #include "storyboard/page_finding.h"
 #include "storyboard/page_order.h"
 #include "storyboard/page_state.h"
+#include "storyboard/storyboard.h"
 #include "storyboard/working_page.h"
 #include "support/ui_support.h"
 
@@ -185,6 +187,45 @@ TEST(ExportPages, APageThatCannotBeReadIsNamedAndTheRestWritten) {
     EXPECT_EQ(report.written, 1);
     EXPECT_EQ(report.first_failure, QString("gone.png: cannot read: no such file"));
     EXPECT_TRUE(QFile::exists(temp.filePath("p_002.jpg"))) << "the unreadable page's number is not reused";
+}
+
+}  // namespace
+}  // namespace quadlift::testing
+
+namespace quadlift::testing {
+namespace {
+
+// Marks written by one storyboard are those another opens, on the working
+// page it really makes, at the width they were made at and at another.
+TEST(SavedMarks, AnotherStoryboardOpensTheSameWorkingPixels) {
+    QTemporaryDir temp, data;
+    qputenv("XDG_DATA_HOME", data.path().toUtf8());
+    const QString page = write_page(storyboard_page(2, 2, {901, 1203}).image, temp.filePath("page.png"));
+    for (const int width : {7000, 5000}) {
+        SCOPED_TRACE(width);
+        QFile::remove(temp.filePath("page.png.quadlift.json"));
+        Storyboard first;
+        first.open({page}, width);
+        first.start_finding();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return first.page(0).search == Search::done; }, 120000));
+        const cv::Size working = make_working_page(page, width, std::nullopt).original.size();
+        ASSERT_EQ(first.page(0).working_size, working);
+        Panels marked = first.page(0).panels;
+        ASSERT_EQ(marked.size(), 4u);
+        marked[1].box[2] += cv::Point(-3, 7);
+        marked.push_back({{cv::Point(0, 0), cv::Point(working.width - 1, 0),
+                           cv::Point(working.width - 1, working.height - 1), cv::Point(0, working.height - 1)}});
+        first.set_marks(0, marked, {});
+        first.marks_edited(0);
+        first.save_waiting();
+
+        Storyboard again;
+        again.open({page}, width);
+        EXPECT_TRUE(again.page(0).restored);
+        EXPECT_EQ(again.page(0).working_size, working);
+        EXPECT_EQ(again.page(0).panels, marked);
+    }
+    qunsetenv("XDG_DATA_HOME");
 }
 
 }  // namespace
