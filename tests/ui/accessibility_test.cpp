@@ -268,21 +268,27 @@ TEST(Accessibility, ColourWindowIsADialogWhoseSlidersReadTheValuesShown) {
     w->close();
 }
 
-TEST(Keyboard, PreviewStripIsOneTabStopAndArrowsMoveBetweenThumbnails) {
-    AppUnderTest t;
-    t.load_page(flat_page(700, 525), "700");
+// Marks each box as a panel, then converts them, closing the export dialog
+// unanswered: the preview strip shows a thumbnail for each.
+void show_thumbnails(AppUnderTest& t, const std::vector<cv::Rect>& boxes) {
     t.start_selection();
-    for (int i = 0; i < 3; ++i) {
-        const cv::Rect box(20 + 220 * i, 20, 200, 300);
+    for (const cv::Rect& box : boxes)
         t.mark_panel({box.tl(), cv::Point(box.x + box.width - 1, box.y), box.br() - cv::Point(1, 1),
                       cv::Point(box.x, box.y + box.height - 1)});
-    }
     on_next_modal([](QDialog* d) { d->reject(); }, QStringLiteral("Export Panels"));
     {
         StdoutCapture quiet;
         t.app->convert_and_export_panels();
     }
     QApplication::processEvents();
+}
+
+TEST(Keyboard, PreviewStripIsOneTabStopAndArrowsMoveBetweenThumbnails) {
+    AppUnderTest t;
+    t.load_page(flat_page(700, 525), "700");
+    std::vector<cv::Rect> boxes;
+    for (int i = 0; i < 3; ++i) boxes.emplace_back(20 + 220 * i, 20, 200, 300);
+    show_thumbnails(t, boxes);
     // 199 x 299 between the corners, the height rounded up to 300, then 1080 tall.
     const QString size = QString::fromUtf8(", 716 × 1080");
     const QString first = "Panel 1 preview" + size, second = "Panel 2 preview" + size, third = "Panel 3 preview" + size;
@@ -316,18 +322,9 @@ TEST(Keyboard, PreviewStripIsOneTabStopAndArrowsMoveBetweenThumbnails) {
 TEST(Keyboard, ThumbnailsPastTheWindowsEdgeComeIntoViewWithTheFocus) {
     AppUnderTest t;
     t.load_page(flat_page(1400, 400), "1400");
-    t.start_selection();
-    for (int i = 0; i < 8; ++i) {
-        const cv::Rect box(20 + 340 * (i % 4), 20 + 190 * (i / 4), 300, 150);
-        t.mark_panel({box.tl(), cv::Point(box.x + box.width - 1, box.y), box.br() - cv::Point(1, 1),
-                      cv::Point(box.x, box.y + box.height - 1)});
-    }
-    on_next_modal([](QDialog* d) { d->reject(); }, QStringLiteral("Export Panels"));
-    {
-        StdoutCapture quiet;
-        t.app->convert_and_export_panels();
-    }
-    QApplication::processEvents();
+    std::vector<cv::Rect> boxes;
+    for (int i = 0; i < 8; ++i) boxes.emplace_back(20 + 340 * (i % 4), 20 + 190 * (i / 4), 300, 150);
+    show_thumbnails(t, boxes);
     const auto thumbnails = t.app->preview_frame->findChildren<ImageLabel*>(QStringLiteral("thumbnail"));
     ASSERT_EQ(thumbnails.size(), 8);
     const QRect strip = t.app->preview_frame->rect();
