@@ -17,6 +17,7 @@
 
 #include "baseline_finder.h"
 #include "find/find_panels.h"
+#include "find/quad_geometry.h"
 #include "panel_truth.h"
 
 namespace {
@@ -44,33 +45,12 @@ Quad quad_of(const Corners& c) {
     return q;
 }
 
-// The part of convex polygon `subject` inside convex polygon `clip` (both
-// counter-clockwise or both clockwise), by clipping against each edge in turn.
-// OpenCV's intersectConvexConvex can misjudge polygons that share an edge
-// exactly, as the panels of a gutterless grid do.
-std::vector<cv::Point2f> clipped(std::vector<cv::Point2f> subject, const std::vector<cv::Point2f>& clip) {
-    const double orientation = cv::contourArea(clip, true) > 0 ? 1 : -1;
-    for (std::size_t e = 0; e < clip.size() && !subject.empty(); ++e) {
-        const cv::Point2f p = clip[e], q = clip[(e + 1) % clip.size()];
-        auto side = [&](cv::Point2f r) { return orientation * ((q - p).cross(r - p)); };
-        std::vector<cv::Point2f> kept;
-        for (std::size_t i = 0; i < subject.size(); ++i) {
-            const cv::Point2f a = subject[i], b = subject[(i + 1) % subject.size()];
-            const double sa = side(a), sb = side(b);
-            if (sa >= 0) kept.push_back(a);
-            if ((sa >= 0) != (sb >= 0)) kept.push_back(a + (b - a) * static_cast<float>(sa / (sa - sb)));
-        }
-        subject = std::move(kept);
-    }
-    return subject;
-}
-
 double iou(const Quad& a, const Quad& b) {
     std::vector<cv::Point2f> pa, pb;
     // A finder may return a twisted or dented outline; score its hull.
     cv::convexHull(points_of(a), pa);
     cv::convexHull(points_of(b), pb);
-    const auto common = clipped(pa, pb);
+    const auto common = quadlift::clipped(pa, pb);
     const double inter = common.size() < 3 ? 0 : cv::contourArea(common);
     const double uni = cv::contourArea(pa) + cv::contourArea(pb) - inter;
     return uni > 0 ? inter / uni : 0;

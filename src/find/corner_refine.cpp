@@ -59,16 +59,43 @@ std::optional<Crossing> stroke_offset(const cv::Mat& page, cv::Point2f p, cv::Po
                           (i + 1 == int(dark.size()) || dark[i] >= dark[i + 1]);
         if (peak) best = i;
     }
-    if (best < 0) return std::nullopt;
-    // High enough that tone or a photograph against the stroke is not counted in.
-    const float cut = 0.7f * dark[best];
-    int lo = best, hi = best;
-    while (lo > 0 && dark[lo - 1] > cut) --lo;
-    while (hi + 1 < int(dark.size()) && dark[hi + 1] > cut) ++hi;
-    if (lo == 0 || hi + 1 == int(dark.size())) return std::nullopt;  // stroke runs off the window
+    if (best <= 0 || best == int(dark.size()) - 1) return std::nullopt;
+    // High enough that tone or a photograph against the stroke is not counted
+    // in. Tone as dark as most of the stroke, on one side, is the level the
+    // stroke stands on there instead of the paper.
+    float peak = dark[best];
+    const int last = int(dark.size()) - 1;
+    auto edge_of_run = [&](int from, int step, float base) {
+        int i = from;
+        while (i + step >= 0 && i + step <= last && dark[i + step] > base + 0.7f * (peak - base)) i += step;
+        return i;
+    };
+    float base_lo = 0, base_hi = 0;
+    int lo = edge_of_run(best, -1, 0), hi = edge_of_run(best, 1, 0);
+    if (lo == 0 && hi < last) {
+        // Tone from the inside on: the frame is the run's last peak, on the
+        // paper side; grain in the tone may have stood out first.
+        const float top = *std::max_element(dark.begin(), dark.begin() + hi + 1);
+        for (int i = hi; i > 0; --i)
+            if (dark[i] >= 0.75f * top && dark[i] >= dark[i - 1] && (i == last || dark[i] >= dark[i + 1])) {
+                best = i;
+                break;
+            }
+        peak = dark[best];
+        hi = edge_of_run(best, 1, 0);
+        base_lo = *std::min_element(dark.begin(), dark.begin() + best);
+        lo = edge_of_run(best, -1, base_lo);
+    } else if (hi == last && lo > 0) {
+        base_hi = *std::min_element(dark.begin() + best + 1, dark.end());
+        hi = edge_of_run(best, 1, base_hi);
+    }
+    const float stands_out = 0.25f * peak;
+    if (lo == 0 || hi == last || peak - base_lo < stands_out || peak - base_hi < stands_out)
+        return std::nullopt;  // stroke runs off the window
     double sum = 0, weighted = 0;
     for (int i = lo; i <= hi; ++i) {
-        const double w = dark[i] - 0.5 * cut;
+        const float base = i < best ? base_lo : base_hi;
+        const double w = dark[i] - (base + 0.35f * (peak - base));
         sum += w;
         weighted += w * (i - n) * step;
     }

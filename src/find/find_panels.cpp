@@ -198,21 +198,42 @@ std::vector<Quad> refined_frames(const cv::Mat& page, const std::vector<Candidat
 
 // A frame around `around` (page pixels, on the strokes' centre lines to
 // within `slack`), measured at three corners at least: glare or a stroke
-// running out of the panel may hide the fourth.
+// running out of the panel may hide the fourth. A frame filled with tone is
+// met from the paper outside it, as tone against the stroke reads as one
+// wide stroke from inside.
 std::optional<Quad> frame_near(const cv::Mat& page, const Quad& around, double slack) {
+    auto accepted = [&](const RefinedQuad& r) {
+        return r.corners_moved >= 3 && r.evidence > 0.6 && is_convex(sort_corners(r.quad)) &&
+               quad_iou(sort_corners(r.quad), around) > 0.9;
+    };
     const RefinedQuad r = refine_corners(page, around, slack, slack);
-    if (r.corners_moved < 3 || r.evidence <= 0.6 || !is_convex(r.quad) ||
-        quad_iou(r.quad, around) <= 0.9)
-        return std::nullopt;
-    return r.quad;
+    if (accepted(r)) return r.quad;
+    const Quad outside = shrunk(around, -slack);
+    Quad outside_in;
+    for (int k = 0; k < 4; ++k) outside_in[k] = outside[(4 - k) % 4];
+    const RefinedQuad o = refine_corners(page, outside_in, 0.75 * slack, 4 * slack);
+    if (accepted(o)) return sort_corners(o.quad);
+    return std::nullopt;
 }
 
 // Panels of a grid found where its rows and columns meet.
 std::vector<Quad> missed_grid_cells(const cv::Mat& page, const std::vector<Quad>& found, double s) {
     std::vector<Quad> more;
     for (const Quad& cell : predicted_cells(found))
-        if (auto p = frame_near(page, cell, 2 * s + 2)) more.push_back(*p);
+        if (auto p = frame_near(page, cell, 2 * s + 2)) { more.push_back(*p); if (getenv("DBG")) fprintf(stderr, "grid ok %f %f %f %f\n", cell[0].x, cell[0].y, cell[2].x, cell[2].y); }
+        else if (getenv("DBG")) fprintf(stderr, "grid no %f %f %f %f\n", cell[0].x, cell[0].y, cell[2].x, cell[2].y);
     return more;
+}
+
+// Each panel grown to its row's or column's lines, where a frame is measured
+// there.
+void grow_to_grid(const cv::Mat& page, std::vector<Quad>& found, double s) {
+    for (size_t i = 0; i < found.size(); ++i)
+        for (const Quad& wider : wider_cells(found, i))
+            if (auto p = frame_near(page, wider, 2 * s + 2)) {
+                found[i] = *p;
+                break;
+            }
 }
 
 }  // namespace
@@ -225,6 +246,7 @@ std::vector<Quad> find_panels(const cv::Mat& page) {
     const UprightPage up = upright_page(reduced);
     const auto chosen = choose_panels(candidate_outlines(up, min_side), up.strokes);
     std::vector<Quad> found = refined_frames(page, chosen, up.turn, s);
+    grow_to_grid(page, found, s);
     const auto more = missed_grid_cells(page, found, s);
     found.insert(found.end(), more.begin(), more.end());
     // Refining can pull a weak outline onto noise; none shrinks that far.

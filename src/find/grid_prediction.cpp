@@ -53,11 +53,52 @@ std::optional<Quad> cell(const Quad& in_row, const Quad& in_column) {
     return q;
 }
 
+// The outlines nearest first (by their distance), each place once: an
+// outline overlapping one kept by more than `same` is the same place.
+std::vector<Quad> nearest_first(std::vector<std::pair<double, Quad>> outlines, double same) {
+    std::stable_sort(outlines.begin(), outlines.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Quad> kept;
+    for (const auto& [distance, q] : outlines) {
+        bool again = false;
+        for (const auto& other : kept) again = again || quad_iou(q, other) > same;
+        if (!again) kept.push_back(q);
+    }
+    return kept;
+}
+
 }  // namespace
 
+std::vector<Quad> wider_cells(const std::vector<Quad>& found, size_t i) {
+    const Quad& f = found[i];
+    std::vector<std::pair<double, Quad>> wider;
+    auto consider = [&](std::optional<Quad> q, size_t mate) {
+        if (!q || quad_area(*q) < 1.15 * quad_area(f) || share_inside(f, *q) < 0.95) return;
+        for (size_t k = 0; k < found.size(); ++k)
+            if (k != i && (quad_iou(*q, found[k]) > 0.05 || share_inside(found[k], *q) > 0.05)) return;
+        wider.emplace_back(cv::norm(centre(found[mate]) - centre(f)), *q);
+    };
+    std::vector<size_t> rows, columns;
+    for (size_t k = 0; k < found.size(); ++k) {
+        if (k == i) continue;
+        const bool row = same_band(f, found[k], 0), column = same_band(f, found[k], 1);
+        if (row && !column) rows.push_back(k);
+        if (column && !row) columns.push_back(k);
+    }
+    for (size_t r : rows) consider(cell(found[r], f), r);
+    for (size_t c : columns) consider(cell(f, found[c]), c);
+    // A drawn box inside a panel: both pairs of its lines are the drawing's.
+    for (size_t r : rows)
+        for (size_t c : columns) consider(cell(found[r], found[c]), r);
+    return nearest_first(std::move(wider), 0.9);
+}
+
 std::vector<Quad> predicted_cells(const std::vector<Quad>& found) {
-    std::vector<Quad> cells;
-    if (found.size() < 2) return cells;
+    // A row's lines and a column's lines are followed from the panels nearest
+    // the cell: through perspective, or a panel drawn a little askew, lines
+    // carried across the whole page miss the frame.
+    std::vector<std::pair<double, Quad>> predicted;
+    if (found.size() < 2) return {};
     for (size_t r = 0; r < found.size(); ++r)
         for (size_t c = 0; c < found.size(); ++c) {
             if (r == c || same_band(found[r], found[c], 0) || same_band(found[r], found[c], 1))
@@ -65,16 +106,16 @@ std::vector<Quad> predicted_cells(const std::vector<Quad>& found) {
             auto q = cell(found[r], found[c]);
             if (!q) continue;
             // Only a cell that the row and the column both pass through, with
-            // no found panel on it already, and none predicted twice.
+            // no found panel on it already.
             bool taken = false;
             for (const auto& f : found) taken = taken || quad_iou(*q, f) > 0.05 || share_inside(f, *q) > 0.05;
-            for (const auto& other : cells) taken = taken || quad_iou(*q, other) > 0.5;
             if (taken) continue;
             const double a = quad_area(*q);
             if (a < 0.3 * std::min(quad_area(found[r]), quad_area(found[c]))) continue;
-            cells.push_back(*q);
+            const cv::Point2f m = centre(*q);
+            predicted.emplace_back(cv::norm(centre(found[r]) - m) + cv::norm(centre(found[c]) - m), *q);
         }
-    return cells;
+    return nearest_first(std::move(predicted), 0.5);
 }
 
 }  // namespace quadlift

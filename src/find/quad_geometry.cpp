@@ -17,10 +17,27 @@ double quad_area(const Quad& q) {
     return std::abs(a) / 2;
 }
 
+std::vector<cv::Point2f> clipped(std::vector<cv::Point2f> subject, const std::vector<cv::Point2f>& clip) {
+    const double orientation = cv::contourArea(clip, true) > 0 ? 1 : -1;
+    for (std::size_t e = 0; e < clip.size() && !subject.empty(); ++e) {
+        const cv::Point2f p = clip[e], q = clip[(e + 1) % clip.size()];
+        auto side = [&](cv::Point2f r) { return orientation * ((q - p).cross(r - p)); };
+        std::vector<cv::Point2f> kept;
+        for (std::size_t i = 0; i < subject.size(); ++i) {
+            const cv::Point2f a = subject[i], b = subject[(i + 1) % subject.size()];
+            const double sa = side(a), sb = side(b);
+            if (sa >= 0) kept.push_back(a);
+            if ((sa >= 0) != (sb >= 0)) kept.push_back(a + (b - a) * float(sa / (sa - sb)));
+        }
+        subject = std::move(kept);
+    }
+    return subject;
+}
+
 static double overlap_area(const Quad& a, const Quad& b) {
-    std::vector<cv::Point2f> pa(a.begin(), a.end()), pb(b.begin(), b.end()), out;
     if (!is_convex(a) || !is_convex(b)) return 0;
-    return std::max(0.0, double(cv::intersectConvexConvex(pa, pb, out, true)));
+    const auto common = clipped({a.begin(), a.end()}, {b.begin(), b.end()});
+    return common.size() < 3 ? 0 : cv::contourArea(common);
 }
 
 double quad_iou(const Quad& a, const Quad& b) {

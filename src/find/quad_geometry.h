@@ -9,6 +9,11 @@
 namespace quadlift {
 
 double quad_area(const Quad& q);
+// The part of convex polygon `subject` inside convex polygon `clip`, clipped
+// against each of its edges in turn. OpenCV's intersectConvexConvex can
+// misjudge polygons that share an edge, or nearly all of one, as the panels
+// of a gutterless grid and the same panel found twice do.
+std::vector<cv::Point2f> clipped(std::vector<cv::Point2f> subject, const std::vector<cv::Point2f>& clip);
 double quad_iou(const Quad& a, const Quad& b);
 // Share of a's area that lies inside b.
 double share_inside(const Quad& a, const Quad& b);

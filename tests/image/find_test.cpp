@@ -233,5 +233,29 @@ TEST(FindPanels, StrokesAcrossAGutterOrAPanelBreakNothing) {
     expect_found(find_panels(page.image), page.panels);
 }
 
+TEST(FindPanels, LightPrintedFramesAroundToneAndHeavyDrawing) {
+    // Light grey frames, as a printed template's.
+    DrawnPage sheet = grid_page({1500, 2121}, 3, 3, 50, 2, {170, 170, 170});
+    // A tone filling the fifth frame edge to edge, nearly as dark as its
+    // frame: the frame is still measured on its centre line.
+    const Quad& fifth = sheet.panels[4];
+    cv::rectangle(sheet.image, fifth[0], fifth[2], cv::Scalar::all(195), cv::FILLED);
+    draw_frame(sheet.image, fifth, {170, 170, 170}, 2);
+    // A heavy horizon from frame to frame across the seventh, with a crowd
+    // of buildings above it, and a heavy box drawn in the third.
+    const Quad& seventh = sheet.panels[6];
+    const float horizon = seventh[0].y + 0.3f * (seventh[3].y - seventh[0].y);
+    cv::line(sheet.image, cv::Point2f(seventh[0].x, horizon), cv::Point2f(seventh[1].x, horizon),
+             {0, 0, 0}, 4, cv::LINE_AA);
+    for (float x = seventh[0].x + 20; x < seventh[1].x - 60; x += 70)
+        cv::rectangle(sheet.image, cv::Point2f(x, seventh[0].y), cv::Point2f(x + 45, horizon),
+                      {40, 40, 40}, 3, cv::LINE_AA);
+    const Quad& third = sheet.panels[2];
+    draw_frame(sheet.image, box(third[0].x + 90, third[0].y + 80, third[1].x - 90, third[2].y - 120),
+               {0, 0, 0}, 5);
+    const DrawnPage photo = photographed(sheet, 8);
+    expect_found(find_panels(photo.image), photo.panels, 0.006);
+}
+
 }  // namespace
 }  // namespace quadlift

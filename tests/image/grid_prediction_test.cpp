@@ -1,0 +1,80 @@
+// Where a grid's rows and columns say a panel is: cells the finder missed,
+// and panels it found only in part.
+#include <gtest/gtest.h>
+
+#include <opencv2/imgproc.hpp>
+
+#include "find/grid_prediction.h"
+
+namespace quadlift {
+namespace {
+
+// A 3 × 3 grid photographed at an angle: every frame's corners through one
+// perspective.
+struct Grid {
+    cv::Mat perspective;
+    Quad at(float x0, float y0, float x1, float y1) const {
+        std::vector<cv::Point2f> in{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}, out;
+        cv::perspectiveTransform(in, out, perspective);
+        return {out[0], out[1], out[2], out[3]};
+    }
+    Quad cell(int row, int column) const {
+        const float x = 100 + column * 330.0f, y = 100 + row * 450.0f;
+        return at(x, y, x + 300, y + 400);
+    }
+};
+
+Grid photographed_grid() {
+    const std::vector<cv::Point2f> from{{0, 0}, {1100, 0}, {1100, 1500}, {0, 1500}};
+    const std::vector<cv::Point2f> to{{80, 40}, {1000, 110}, {1080, 1450}, {20, 1380}};
+    return {cv::getPerspectiveTransform(from, to)};
+}
+
+double farthest_corner(const Quad& a, const Quad& b) {
+    double d = 0;
+    for (int i = 0; i < 4; ++i) d = std::max(d, cv::norm(a[i] - b[i]));
+    return d;
+}
+
+TEST(GridPrediction, AMissedCellFollowsTheNearestRowAndColumn) {
+    const Grid grid = photographed_grid();
+    std::vector<Quad> found;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            if (!(r == 2 && c == 2)) found.push_back(grid.cell(r, c));
+    // The far end of the bottom row drawn a little askew: its bottom line,
+    // carried across the page, would miss the missing cell's frame.
+    found[6][3].y += 12;
+    // The found panels' own places are not predicted again, however their
+    // lines round.
+    const auto cells = predicted_cells(found);
+    ASSERT_EQ(cells.size(), 1u);
+    EXPECT_LT(farthest_corner(cells[0], grid.cell(2, 2)), 1.0);
+}
+
+TEST(GridPrediction, APanelFoundInPartGrowsToItsRowsAndColumnsLines) {
+    const Grid grid = photographed_grid();
+    struct Case {
+        const char* what;
+        Quad part;  // what was found of the middle panel
+    };
+    const Case cases[] = {
+        {"below a horizon", grid.at(430, 700, 730, 950)},
+        {"left of a wall", grid.at(430, 550, 600, 950)},
+        {"a box drawn inside", grid.at(500, 620, 680, 880)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Quad> found;
+        for (int r = 0; r < 3; ++r)
+            for (int k = 0; k < 3; ++k) found.push_back(r == 1 && k == 1 ? c.part : grid.cell(r, k));
+        double nearest = 1e9;
+        for (const Quad& q : wider_cells(found, 4)) nearest = std::min(nearest, farthest_corner(q, grid.cell(1, 1)));
+        EXPECT_LT(nearest, 1.0);
+        // A panel found whole has nowhere to grow.
+        EXPECT_TRUE(wider_cells(found, 0).empty());
+    }
+}
+
+}  // namespace
+}  // namespace quadlift
