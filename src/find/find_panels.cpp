@@ -220,20 +220,31 @@ std::optional<Quad> frame_near(const cv::Mat& page, const Quad& around, double s
 std::vector<Quad> missed_grid_cells(const cv::Mat& page, const std::vector<Quad>& found, double s) {
     std::vector<Quad> more;
     for (const Quad& cell : predicted_cells(found))
-        if (auto p = frame_near(page, cell, 2 * s + 2)) { more.push_back(*p); if (getenv("DBG")) fprintf(stderr, "grid ok %f %f %f %f\n", cell[0].x, cell[0].y, cell[2].x, cell[2].y); }
-        else if (getenv("DBG")) fprintf(stderr, "grid no %f %f %f %f\n", cell[0].x, cell[0].y, cell[2].x, cell[2].y);
+        if (auto p = frame_near(page, cell, 2 * s + 2)) more.push_back(*p);
     return more;
 }
 
 // Each panel grown to its row's or column's lines, where a frame is measured
-// there.
+// there; grown again, as it may now reach a mate on its other side. What it
+// then holds of other outlines, which overlapped it, was pieces of it.
 void grow_to_grid(const cv::Mat& page, std::vector<Quad>& found, double s) {
     for (size_t i = 0; i < found.size(); ++i)
-        for (const Quad& wider : wider_cells(found, i))
-            if (auto p = frame_near(page, wider, 2 * s + 2)) {
-                found[i] = *p;
-                break;
-            }
+        for (int round = 0; round < 2; ++round) {
+            bool grew = false;
+            for (const Quad& wider : wider_cells(found, i))
+                if (auto p = frame_near(page, wider, 2 * s + 2)) {
+                    found[i] = *p;
+                    grew = true;
+                    // Pieces of it, found as outlines of their own, go.
+                    for (size_t k = found.size(); k-- > 0;)
+                        if (k != i && share_inside(found[k], *p) > 0.9) {
+                            found.erase(found.begin() + k);
+                            if (k < i) --i;
+                        }
+                    break;
+                }
+            if (!grew) break;
+        }
 }
 
 }  // namespace
@@ -245,16 +256,18 @@ std::vector<Quad> find_panels(const cv::Mat& page) {
     const double min_side = 0.04 * std::max(reduced.grey.cols, reduced.grey.rows);
     const UprightPage up = upright_page(reduced);
     const auto chosen = choose_panels(candidate_outlines(up, min_side), up.strokes);
-    std::vector<Quad> found = refined_frames(page, chosen, up.turn, s);
-    grow_to_grid(page, found, s);
-    const auto more = missed_grid_cells(page, found, s);
-    found.insert(found.end(), more.begin(), more.end());
-    // Refining can pull a weak outline onto noise; none shrinks that far.
-    std::erase_if(found, [&](const Quad& q) {
+    // Refining can pull a weak outline onto noise; no panel shrinks that far.
+    auto pulled_away = [&](const Quad& q) {
         double shortest = side_length(q, 0);
         for (int i = 1; i < 4; ++i) shortest = std::min(shortest, side_length(q, i));
         return shortest < 0.8 * min_side * s || !is_convex(q);
-    });
+    };
+    std::vector<Quad> found = refined_frames(page, chosen, up.turn, s);
+    std::erase_if(found, pulled_away);
+    grow_to_grid(page, found, s);
+    const auto more = missed_grid_cells(page, found, s);
+    found.insert(found.end(), more.begin(), more.end());
+    std::erase_if(found, pulled_away);
     return in_reading_order(found);
 }
 

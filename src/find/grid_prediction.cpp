@@ -53,6 +53,10 @@ std::optional<Quad> cell(const Quad& in_row, const Quad& in_column) {
     return q;
 }
 
+bool overlapping(const Quad& a, const Quad& b) {
+    return quad_iou(a, b) > 0.05 || share_inside(a, b) > 0.05 || share_inside(b, a) > 0.05;
+}
+
 // The outlines nearest first (by their distance), each place once: an
 // outline overlapping one kept by more than `same` is the same place.
 std::vector<Quad> nearest_first(std::vector<std::pair<double, Quad>> outlines, double same) {
@@ -72,11 +76,15 @@ std::vector<Quad> nearest_first(std::vector<std::pair<double, Quad>> outlines, d
 std::vector<Quad> wider_cells(const std::vector<Quad>& found, size_t i) {
     const Quad& f = found[i];
     std::vector<std::pair<double, Quad>> wider;
-    auto consider = [&](std::optional<Quad> q, size_t mate) {
+    auto consider = [&](std::optional<Quad> q, double distance) {
         if (!q || quad_area(*q) < 1.15 * quad_area(f) || share_inside(f, *q) < 0.95) return;
+        // Outlines overlapping f already are pieces of the same panel, not
+        // its neighbours.
         for (size_t k = 0; k < found.size(); ++k)
-            if (k != i && (quad_iou(*q, found[k]) > 0.05 || share_inside(found[k], *q) > 0.05)) return;
-        wider.emplace_back(cv::norm(centre(found[mate]) - centre(f)), *q);
+            if (k != i && !overlapping(found[k], f) &&
+                (quad_iou(*q, found[k]) > 0.05 || share_inside(found[k], *q) > 0.05))
+                return;
+        wider.emplace_back(distance, *q);
     };
     std::vector<size_t> rows, columns;
     for (size_t k = 0; k < found.size(); ++k) {
@@ -85,11 +93,12 @@ std::vector<Quad> wider_cells(const std::vector<Quad>& found, size_t i) {
         if (row && !column) rows.push_back(k);
         if (column && !row) columns.push_back(k);
     }
-    for (size_t r : rows) consider(cell(found[r], f), r);
-    for (size_t c : columns) consider(cell(f, found[c]), c);
+    auto away = [&](size_t k) { return cv::norm(centre(found[k]) - centre(f)); };
+    for (size_t r : rows) consider(cell(found[r], f), away(r));
+    for (size_t c : columns) consider(cell(f, found[c]), away(c));
     // A drawn box inside a panel: both pairs of its lines are the drawing's.
     for (size_t r : rows)
-        for (size_t c : columns) consider(cell(found[r], found[c]), r);
+        for (size_t c : columns) consider(cell(found[r], found[c]), away(r) + away(c));
     return nearest_first(std::move(wider), 0.9);
 }
 

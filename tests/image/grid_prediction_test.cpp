@@ -5,6 +5,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "find/grid_prediction.h"
+#include "find/quad_geometry.h"
 
 namespace quadlift {
 namespace {
@@ -74,6 +75,28 @@ TEST(GridPrediction, APanelFoundInPartGrowsToItsRowsAndColumnsLines) {
         // A panel found whole has nowhere to grow.
         EXPECT_TRUE(wider_cells(found, 0).empty());
     }
+}
+
+TEST(GridPrediction, PiecesOfOnePanelDoNotHoldEachOtherBack) {
+    const Grid grid = photographed_grid();
+    // The middle panel found as two overlapping pieces, a corner of its
+    // picture and the part below a horizon: either grows to the whole cell,
+    // over the other.
+    std::vector<Quad> found;
+    for (int r = 0; r < 3; ++r)
+        for (int k = 0; k < 3; ++k)
+            if (!(r == 1 && k == 1)) found.push_back(grid.cell(r, k));
+    found.push_back(grid.at(430, 550, 560, 700));
+    found.push_back(grid.at(430, 640, 730, 950));
+    for (size_t piece : {found.size() - 2, found.size() - 1}) {
+        double nearest = 1e9;
+        for (const Quad& q : wider_cells(found, piece))
+            nearest = std::min(nearest, farthest_corner(q, grid.cell(1, 1)));
+        EXPECT_LT(nearest, 1.0);
+    }
+    // A neighbour is never grown over.
+    found[0] = grid.at(100, 100, 400, 300);
+    for (const Quad& q : wider_cells(found, 0)) EXPECT_LT(quad_area(q), 1.05 * quad_area(grid.cell(0, 0)));
 }
 
 }  // namespace
