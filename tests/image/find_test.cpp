@@ -257,5 +257,29 @@ TEST(FindPanels, LightPrintedFramesAroundToneAndHeavyDrawing) {
     expect_found(find_panels(photo.image), photo.panels, 0.006);
 }
 
+TEST(FindPanels, APhotographsOwnStraightEdgesAreNotItsFrame) {
+    DrawnPage sheet = grid_page({1500, 2121}, 3, 2, 50, 3);
+    // A street photograph pasted edge to edge into the fifth frame: sky,
+    // buildings of many tones, a road, and a lamp post from top to bottom
+    // as dark as the frame.
+    const Quad& fifth = sheet.panels[4];
+    const cv::Rect inside{cv::Point(fifth[0]), cv::Point(fifth[2])};
+    const int horizon = inside.y + inside.height * 2 / 3;
+    cv::rectangle(sheet.image, inside, {200, 170, 120}, cv::FILLED);
+    std::mt19937 random(11);
+    for (int x = inside.x; x < inside.br().x; x += 45) {
+        const int top = inside.y + 40 + int(random() % 150);
+        cv::rectangle(sheet.image, cv::Rect(x, top, std::min(45, inside.br().x - x), horizon - top),
+                      cv::Scalar::all(60 + random() % 120), cv::FILLED);
+    }
+    cv::rectangle(sheet.image, cv::Rect(inside.x, horizon, inside.width, inside.br().y - horizon),
+                  {70, 75, 80}, cv::FILLED);
+    const int post = inside.x + inside.width * 7 / 10;
+    cv::line(sheet.image, {post, inside.y}, {post, inside.br().y}, {10, 10, 10}, 5);
+    draw_frame(sheet.image, fifth, {0, 0, 0}, 3);
+    const DrawnPage photo = photographed(sheet, 6);
+    expect_found(find_panels(photo.image), photo.panels, 0.006);
+}
+
 }  // namespace
 }  // namespace quadlift
