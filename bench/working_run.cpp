@@ -66,10 +66,16 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     AppUnderTest t;
 
-    cv::Mat scan;
-    cv::resize(gradient_page(300, 424), scan, {3000, 4243}, 0, 0, cv::INTER_CUBIC);
-    const QString file = t.write(scan, QStringLiteral("page.jpg"));
-    scan.release();
+    // `--find PAGE`: the user's wait for "Find Panels" on a page of theirs.
+    const bool find_only = argc > 2 && std::string(argv[1]) == "--find";
+    QString file;
+    if (find_only) {
+        file = QString::fromLocal8Bit(argv[2]);
+    } else {
+        cv::Mat scan;
+        cv::resize(gradient_page(300, 424), scan, {3000, 4243}, 0, 0, cv::INTER_CUBIC);
+        file = t.write(scan, QStringLiteral("page.jpg"));
+    }
     std::printf("%-28s %9s                     peak %5ld MB\n", "start", "", peak_resident_mb());
 
     step("load (decode + rescale)", [&] {
@@ -80,6 +86,11 @@ int main(int argc, char** argv) {
     if (load_only) return 0;
 
     step("enter selection", [&] { t.start_selection(); });
+    if (find_only) {
+        step("Find Panels", [&] { t.app->find_and_add_panels(); });
+        std::printf("%zu panels; status: %s\n", t.app->panels.size(), t.status().toStdString().c_str());
+        return 0;
+    }
     step("48 clicks, 12 panels", [&] {
         for (int i = 0; i < 12; ++i) {
             const int x = 250 + (i % 3) * 2250, y = 300 + (i / 3) * 2350;
