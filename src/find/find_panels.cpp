@@ -198,16 +198,19 @@ std::vector<Quad> refined_frames(const cv::Mat& page, const std::vector<Candidat
 
 // A frame around `around` (page pixels, on the strokes' centre lines to
 // within `slack`), measured at three corners at least: glare or a stroke
-// running out of the panel may hide the fourth. A frame filled with tone is
-// met from the paper outside it, as tone against the stroke reads as one
-// wide stroke from inside.
-std::optional<Quad> frame_near(const cv::Mat& page, const Quad& around, double slack) {
+// running out of the panel may hide the fourth. Where the frame may be
+// filled with tone (`from_outside`), it is also met from the paper outside:
+// tone against the stroke reads as one wide stroke from inside. Only where
+// nothing was found: grain in a shadow, met from outside, can pass for a
+// stroke too.
+std::optional<Quad> frame_near(const cv::Mat& page, const Quad& around, double slack, bool from_outside) {
     auto accepted = [&](const RefinedQuad& r) {
         return r.corners_moved >= 3 && r.evidence > 0.6 && is_convex(sort_corners(r.quad)) &&
                quad_iou(sort_corners(r.quad), around) > 0.9;
     };
     const RefinedQuad r = refine_corners(page, around, slack, slack);
     if (accepted(r)) return r.quad;
+    if (!from_outside) return std::nullopt;
     const Quad outside = shrunk(around, -slack);
     Quad outside_in;
     for (int k = 0; k < 4; ++k) outside_in[k] = outside[(4 - k) % 4];
@@ -220,7 +223,7 @@ std::optional<Quad> frame_near(const cv::Mat& page, const Quad& around, double s
 std::vector<Quad> missed_grid_cells(const cv::Mat& page, const std::vector<Quad>& found, double s) {
     std::vector<Quad> more;
     for (const Quad& cell : predicted_cells(found))
-        if (auto p = frame_near(page, cell, 2 * s + 2)) more.push_back(*p);
+        if (auto p = frame_near(page, cell, 2 * s + 2, true)) more.push_back(*p);
     return more;
 }
 
@@ -232,7 +235,7 @@ void grow_to_grid(const cv::Mat& page, std::vector<Quad>& found, double s) {
         for (int round = 0; round < 2; ++round) {
             bool grew = false;
             for (const Quad& wider : wider_cells(found, i))
-                if (auto p = frame_near(page, wider, 2 * s + 2)) {
+                if (auto p = frame_near(page, wider, 2 * s + 2, false)) {
                     found[i] = *p;
                     grew = true;
                     // Pieces of it, found as outlines of their own, go.
