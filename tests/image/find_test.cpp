@@ -281,5 +281,23 @@ TEST(FindPanels, APhotographsOwnStraightEdgesAreNotItsFrame) {
     expect_found(find_panels(photo.image), photo.panels, 0.006);
 }
 
+TEST(FindPanels, APanelBesideATallerOneKeepsItsOwnBottom) {
+    // Rows of unequal panels: the right one of the last row is shorter than
+    // its neighbour, with blank paper below it, photographed under a shadow.
+    DrawnPage sheet{cv::Mat(2121, 1500, CV_8UC3, cv::Scalar(255, 255, 255)), {}};
+    for (const Quad& q : {box(125, 212, 725, 900), box(775, 212, 1375, 900), box(125, 950, 900, 1850),
+                          box(950, 950, 1375, 1500)}) {
+        sheet.panels.push_back(q);
+        draw_frame(sheet.image, q, {0, 0, 0}, 3);
+    }
+    cv::Mat shade(sheet.image.size(), CV_8UC3, cv::Scalar::all(0));
+    cv::fillConvexPoly(shade, std::vector<cv::Point>{{700, 2121}, {1500, 1100}, {1500, 2121}}, cv::Scalar::all(90),
+                       cv::LINE_AA);
+    cv::GaussianBlur(shade, shade, {0, 0}, 40);
+    sheet.image -= shade;
+    const DrawnPage photo = photographed(sheet, 7);
+    expect_found(find_panels(photo.image), photo.panels, 0.006);
+}
+
 }  // namespace
 }  // namespace quadlift
