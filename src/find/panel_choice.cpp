@@ -158,7 +158,10 @@ std::vector<Candidate> choose_panels(std::vector<Candidate> candidates, const cv
         bool divided = joined && covered >= 0.75;
         bool parts_fit = false;
         for (size_t k : kids) parts_fit = parts_fit || fits(k);
-        if (all[i].captioned || (all[i].divided && usual && (parts_fit || !fits(i)))) {
+        // A clean line that runs on beyond the outline (a column rule of a
+        // table) divides it: a drawing's lines end at its frame.
+        if (all[i].captioned || all[i].divided_through ||
+            (all[i].divided && usual && (parts_fit || !fits(i)))) {
             divided = true;
         } else if (divided && crossed >= 0.12) {
             divided = false;

@@ -10,9 +10,11 @@
 #include <map>
 #include <string>
 
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "find/find_panels.h"
+#include "page_list.h"
 #include "support/layout_pages.h"
 
 namespace quadlift {
@@ -135,6 +137,24 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"photographs pasted into panels beside drawn screens, windows and rooms",
                    {.layout = "photo_panels", .frame = "black 3", .angle = -0.8},
                    "a photograph's own edge just inside the frame is taken for the frame"}));
+
+// A photographed studio table whose text columns, taken together, are shaped
+// like its picture frames: the column rules running on through every row
+// divide them.
+TEST(FindLayoutsOfThePageSet, TextColumnsShapedLikeThePictures) {
+    const pageset::GeneratedPage page = pageset::generate_page(45, 7);
+    ASSERT_EQ(page.truth.layout, "table_even");
+    std::vector<Quad> truth;
+    for (const auto& corners : page.truth.panels) {
+        Quad q;
+        for (int i = 0; i < 4; ++i) q[i] = cv::Point2f(float(corners[i].x), float(corners[i].y));
+        truth.push_back(q);
+    }
+    // As the phone stored it.
+    std::vector<uchar> jpeg;
+    cv::imencode(".jpg", page.image, jpeg, {cv::IMWRITE_JPEG_QUALITY, page.jpeg_quality});
+    expect_every_panel_and_nothing_else(find_panels(cv::imdecode(jpeg, cv::IMREAD_COLOR)), truth, true);
+}
 
 }  // namespace
 }  // namespace quadlift
