@@ -89,9 +89,10 @@ std::optional<Crossing> stroke_offset(const cv::Mat& page, cv::Point2f p, cv::Po
         base_hi = *std::min_element(dark.begin() + best + 1, dark.end());
         hi = edge_of_run(best, 1, base_hi);
     }
+    // A stroke runs off the window, or does not stand out of the tone.
     const float stands_out = 0.25f * peak;
     if (lo == 0 || hi == last || peak - base_lo < stands_out || peak - base_hi < stands_out)
-        return std::nullopt;  // stroke runs off the window
+        return std::nullopt;
     double sum = 0, weighted = 0;
     for (int i = lo; i <= hi; ++i) {
         const float base = i < best ? base_lo : base_hi;

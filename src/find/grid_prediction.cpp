@@ -53,9 +53,10 @@ std::optional<Quad> cell(const Quad& in_row, const Quad& in_column) {
     return q;
 }
 
-bool overlapping(const Quad& a, const Quad& b) {
-    return quad_iou(a, b) > 0.05 || share_inside(a, b) > 0.05 || share_inside(b, a) > 0.05;
-}
+// Whether outline q lies on found panel f, in part.
+bool lies_on(const Quad& q, const Quad& f) { return quad_iou(q, f) > 0.05 || share_inside(f, q) > 0.05; }
+
+bool overlapping(const Quad& a, const Quad& b) { return lies_on(a, b) || share_inside(a, b) > 0.05; }
 
 // The outlines nearest first (by their distance), each place once: an
 // outline overlapping one kept by more than `same` is the same place.
@@ -81,9 +82,7 @@ std::vector<Quad> wider_cells(const std::vector<Quad>& found, size_t i) {
         // Outlines overlapping f already are pieces of the same panel, not
         // its neighbours.
         for (size_t k = 0; k < found.size(); ++k)
-            if (k != i && !overlapping(found[k], f) &&
-                (quad_iou(*q, found[k]) > 0.05 || share_inside(found[k], *q) > 0.05))
-                return;
+            if (k != i && !overlapping(found[k], f) && lies_on(*q, found[k])) return;
         wider.emplace_back(distance, *q);
     };
     std::vector<size_t> rows, columns;
@@ -117,7 +116,7 @@ std::vector<Quad> predicted_cells(const std::vector<Quad>& found) {
             // Only a cell that the row and the column both pass through, with
             // no found panel on it already.
             bool taken = false;
-            for (const auto& f : found) taken = taken || quad_iou(*q, f) > 0.05 || share_inside(f, *q) > 0.05;
+            for (const auto& f : found) taken = taken || lies_on(*q, f);
             if (taken) continue;
             const double a = quad_area(*q);
             if (a < 0.3 * std::min(quad_area(found[r]), quad_area(found[c]))) continue;

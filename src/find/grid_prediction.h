@@ -15,9 +15,9 @@ std::vector<Quad> predicted_cells(const std::vector<Quad>& found);
 
 // Outlines that hold found[i] whole, between the lines of a panel in its row
 // (top and bottom) or in its column (left and right) and its own other two,
-// or between a row mate's and a column mate's, overlapping no other found
-// panel but those overlapping found[i] already; nearest mates first. A line drawn across
-// a panel, heavier than its frame, can pass for the panel's side; the
+// or between a row mate's and a column mate's, lying on no other found panel
+// but those that overlap found[i] already; nearest mates first. A line drawn
+// across a panel, heavier than its frame, can pass for the panel's side; the
 // panel's row and column mates show where the side is.
 std::vector<Quad> wider_cells(const std::vector<Quad>& found, size_t i);
 

@@ -23,6 +23,14 @@ struct Grid {
         const float x = 100 + column * 330.0f, y = 100 + row * 450.0f;
         return at(x, y, x + 300, y + 400);
     }
+    // Every cell but one, row by row.
+    std::vector<Quad> cells_but(int row, int column) const {
+        std::vector<Quad> cells;
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                if (r != row || c != column) cells.push_back(cell(r, c));
+        return cells;
+    }
 };
 
 Grid photographed_grid() {
@@ -37,12 +45,16 @@ double farthest_corner(const Quad& a, const Quad& b) {
     return d;
 }
 
+// How near the nearest of `outlines` comes to `target`, at its worst corner.
+double nearest(const std::vector<Quad>& outlines, const Quad& target) {
+    double best = 1e9;
+    for (const Quad& q : outlines) best = std::min(best, farthest_corner(q, target));
+    return best;
+}
+
 TEST(GridPrediction, AMissedCellFollowsTheNearestRowAndColumn) {
     const Grid grid = photographed_grid();
-    std::vector<Quad> found;
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            if (!(r == 2 && c == 2)) found.push_back(grid.cell(r, c));
+    std::vector<Quad> found = grid.cells_but(2, 2);
     // The far end of the bottom row drawn a little askew: its bottom line,
     // carried across the page, would miss the missing cell's frame.
     found[6][3].y += 12;
@@ -66,12 +78,9 @@ TEST(GridPrediction, APanelFoundInPartGrowsToItsRowsAndColumnsLines) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<Quad> found;
-        for (int r = 0; r < 3; ++r)
-            for (int k = 0; k < 3; ++k) found.push_back(r == 1 && k == 1 ? c.part : grid.cell(r, k));
-        double nearest = 1e9;
-        for (const Quad& q : wider_cells(found, 4)) nearest = std::min(nearest, farthest_corner(q, grid.cell(1, 1)));
-        EXPECT_LT(nearest, 1.0);
+        std::vector<Quad> found = grid.cells_but(1, 1);
+        found.insert(found.begin() + 4, c.part);
+        EXPECT_LT(nearest(wider_cells(found, 4), grid.cell(1, 1)), 1.0);
         // A panel found whole has nowhere to grow.
         EXPECT_TRUE(wider_cells(found, 0).empty());
     }
@@ -82,18 +91,11 @@ TEST(GridPrediction, PiecesOfOnePanelDoNotHoldEachOtherBack) {
     // The middle panel found as two overlapping pieces, a corner of its
     // picture and the part below a horizon: either grows to the whole cell,
     // over the other.
-    std::vector<Quad> found;
-    for (int r = 0; r < 3; ++r)
-        for (int k = 0; k < 3; ++k)
-            if (!(r == 1 && k == 1)) found.push_back(grid.cell(r, k));
+    std::vector<Quad> found = grid.cells_but(1, 1);
     found.push_back(grid.at(430, 550, 560, 700));
     found.push_back(grid.at(430, 640, 730, 950));
-    for (size_t piece : {found.size() - 2, found.size() - 1}) {
-        double nearest = 1e9;
-        for (const Quad& q : wider_cells(found, piece))
-            nearest = std::min(nearest, farthest_corner(q, grid.cell(1, 1)));
-        EXPECT_LT(nearest, 1.0);
-    }
+    for (size_t piece : {found.size() - 2, found.size() - 1})
+        EXPECT_LT(nearest(wider_cells(found, piece), grid.cell(1, 1)), 1.0);
     // A neighbour is never grown over.
     found[0] = grid.at(100, 100, 400, 300);
     for (const Quad& q : wider_cells(found, 0)) EXPECT_LT(quad_area(q), 1.05 * quad_area(grid.cell(0, 0)));
