@@ -11,9 +11,11 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 # Debian 12 packages the build, the tests and the benchmarks need.
 PACKAGES := build-essential cmake pkg-config \
-	qt6-base-dev libgl-dev \
+	qt6-base-dev qt6-multimedia-dev libgl-dev \
 	libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev \
 	libgtest-dev libbenchmark-dev \
+	libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev \
+	ffmpeg melt libxml2-utils \
 	fonts-liberation fontconfig time desktop-file-utils
 
 # Only `make fuzz` needs these.
@@ -41,7 +43,7 @@ $(ASAN_DIR)/CMakeCache.txt: | deps
 	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUADLIFT_SANITIZE=ON -DQUADLIFT_BUILD_BENCH=OFF
 
 build-sanitized: deps $(ASAN_DIR)/CMakeCache.txt
-	cmake --build $(ASAN_DIR) -j $(JOBS) --target image_tests ui_tests page_set_tests cli_tests sidecar_tests
+	cmake --build $(ASAN_DIR) -j $(JOBS) --target image_tests ui_tests page_set_tests cli_tests sidecar_tests animatic_tests
 
 # The Debian package, built from the release build.
 package: build
@@ -52,8 +54,8 @@ package: build
 fuzz: fuzz-deps
 	test -f $(FUZZ_DIR)/CMakeCache.txt || CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) \
 		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUADLIFT_FUZZ=ON -DQUADLIFT_BUILD_TESTS=OFF -DQUADLIFT_BUILD_BENCH=OFF
-	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_whole_number fuzz_file_number fuzz_sidecar
-	@for target in whole_number:128 file_number:128 sidecar:4096; do \
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_whole_number fuzz_file_number fuzz_sidecar fuzz_hold_notation
+	@for target in whole_number:128 file_number:128 sidecar:4096 hold_notation:64; do \
 		length=$${target#*:}; target=$${target%%:*}; \
 		scratch=$$(mktemp -d); \
 		echo "fuzz_$$target: $(FUZZ_SECONDS) s"; \
@@ -69,6 +71,8 @@ bench: build
 		grep -v -e propagateSizeHints -e '^	[^M]'
 	./$(BUILD_DIR)/bench/batch_bench
 	QT_QPA_PLATFORM=offscreen ./$(BUILD_DIR)/bench/storyboard_run 2>/dev/null
+	./$(BUILD_DIR)/bench/timeline_bench
+	/usr/bin/time -v ./$(BUILD_DIR)/bench/movie_bench 2>&1 | grep -v -e '^	[^M]'
 
 # The panel finder scored on the generated page set, beside the baseline. The
 # pages are written again only when the generator has been rebuilt.

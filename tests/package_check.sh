@@ -18,7 +18,7 @@ for path in ./usr/bin/quadlift ./usr/share/applications/quadlift.desktop \
     fi
 done
 depends=$(dpkg-deb -f "$package" Depends)
-for library in libqt6widgets6 libopencv-imgcodecs fonts-liberation; do
+for library in libqt6widgets6 libopencv-imgcodecs libavcodec libavformat fonts-liberation; do
     grep -q "$library" <<<"$depends" || { echo "Depends lacks $library: $depends"; fail=1; }
 done
 desktop-file-validate "$source_dir/packaging/quadlift.desktop" || fail=1

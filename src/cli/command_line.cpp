@@ -8,6 +8,7 @@
 
 #include <opencv2/core/utils/logger.hpp>
 
+#include "cli/animatic_command.h"
 #include "cli/export_command.h"
 #include "cli/find_command.h"
 #include "cli/options.h"
@@ -23,6 +24,11 @@ struct Overloaded : Ts... {
     using Ts::operator()...;
 };
 
+int usage_error(const QString& reason, std::ostream& err) {
+    err << "quadlift: " << reason.toStdString() << "\n\n" << usage_text().toStdString() << std::flush;
+    return usage_status;
+}
+
 }  // namespace
 
 int run_command(const QStringList& arguments, std::ostream& out, std::ostream& err, bool err_is_terminal) {
@@ -32,12 +38,11 @@ int run_command(const QStringList& arguments, std::ostream& out, std::ostream& e
                 out << usage_text().toStdString() << std::flush;
                 return 0;
             },
-            [&](const UsageError& error) {
-                err << "quadlift: " << error.reason.toStdString() << "\n\n" << usage_text().toStdString() << std::flush;
-                return usage_status;
-            },
+            [&](const UsageError& error) { return usage_error(error.reason, err); },
             [&](const FindRequest& request) { return find_command(request.pages, out, err, request.save); },
             [&](const ExportRequest& request) {
+                // A sound that cannot be played is found out before any file is written.
+                if (const auto problem = sound_problem(request.options)) return usage_error(*problem, err);
                 return export_command(request.options, request.pages, out, err, err_is_terminal);
             },
         },

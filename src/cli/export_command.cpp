@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include "export/page_panels.h"
+#include "cli/animatic_command.h"
 #include "cli/progress_line.h"
 #include "intake/read_page.h"
 #include "export/numbering.h"
@@ -90,7 +91,7 @@ public:
             tally.unreadable << path;
             return true;
         }
-        const Panels found = saved ? to_working_pixels(saved->panels, decoded, working.size())
+        const Panels found = saved ? with_timing(to_working_pixels(saved->panels, decoded, working.size()), saved->timing)
                                    : rounded_panels(find_panels(working), working.size());
         const char* source = saved ? " (saved marks)" : " (found)";
         Panels panels;
@@ -123,15 +124,18 @@ public:
             labels.push_back(format_file_number(first + k));
         }
         const auto failures = write_panel_images(images, paths);
-        images.clear();
         for (std::size_t k = 0; k < failures.size(); ++k) {
             if (!failures[k]) {
                 ++tally.written;
+                written_.push_back({QFileInfo(paths[k]).absoluteFilePath(), images[k].size(), file_name_part(path),
+                                    page_number_, panels[k].timing, saved ? saved->hold_rate : rate_24});
                 continue;
             }
             err_ << "quadlift: cannot write " << paths[k].toStdString() << ": " << failures[k]->toStdString() << '\n';
             ++tally.failed_files;
         }
+        images.clear();
+        ++page_number_;
         if (options_.review_directory) write_review(path, working, panels, labels, tally);
 
         if (count == 0) {
@@ -152,6 +156,9 @@ public:
         }
         return true;
     }
+
+    // Every panel file written, in order.
+    const std::vector<WrittenPanel>& written() const { return written_; }
 
 private:
     // The page as the window loads it: decoded, rescaled to the working width,
@@ -230,6 +237,8 @@ private:
     const std::string mode_;
     const std::string base_;
     QSet<QString> review_names_;
+    std::vector<WrittenPanel> written_;
+    int page_number_ = 0;
 };
 
 void print_total(const Tally& tally, qsizetype pages, const ExportOptions& options, std::ostream& out) {
@@ -257,6 +266,7 @@ int export_command(const ExportOptions& options, const QStringList& pages, std::
     if (!first) return 1;
 
     Tally tally;
+    std::vector<WrittenPanel> written;
     {
         ProgressLine progress(err, show_progress);
         PageExporter exporter(options, *first, out, err, progress);
@@ -273,9 +283,11 @@ int export_command(const ExportOptions& options, const QStringList& pages, std::
             };
             if (!exporter.export_page(pages[i], std::move(read), read_next, tally)) break;
         }
+        written = exporter.written();
     }
     print_total(tally, pages.size(), options, out);
-    return tally.all_well() ? 0 : 1;
+    const bool animatic_well = !options.animatic || write_animatic(written, options, out, err, show_progress);
+    return tally.all_well() && animatic_well ? 0 : 1;
 }
 
 }  // namespace quadlift

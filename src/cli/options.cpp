@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 
+#include "animatic/hold_notation.h"
 #include "intake/whole_number.h"
 
 namespace quadlift {
@@ -26,14 +27,85 @@ struct Options {
     QCommandLineOption ignore_saved{QStringLiteral("ignore-saved")};
     QCommandLineOption save{QStringLiteral("save")};
     QCommandLineOption help{QStringList{QStringLiteral("h"), QStringLiteral("help")}};
+    QCommandLineOption animatic{QStringLiteral("animatic")};
+    QCommandLineOption kinds{QStringLiteral("animatic-kinds"), {}, QStringLiteral("KINDS")};
+    QCommandLineOption animatic_name{QStringLiteral("animatic-name"), {}, QStringLiteral("NAME")};
+    QCommandLineOption fps{QStringLiteral("fps"), {}, QStringLiteral("RATE")};
+    QCommandLineOption hold{QStringLiteral("hold"), {}, QStringLiteral("TIME")};
+    QCommandLineOption audio{QStringLiteral("audio"), {}, QStringLiteral("FILE")};
+    QCommandLineOption movie_size{QStringLiteral("movie-size"), {}, QStringLiteral("WxH")};
+    QCommandLineOption burn_in{QStringLiteral("burn-in")};
 
     QList<QCommandLineOption> all() const {
-        return {find, export_panels, out, mode, base, start, continuing, width, review, ignore_saved, save, help};
+        return {find, export_panels, out,  mode, base,         start, continuing, width,      review, ignore_saved,
+                save, help,          animatic, kinds, animatic_name, fps, hold, audio, movie_size, burn_in};
     }
     QList<QCommandLineOption> export_only() const {
-        return {out, mode, base, start, continuing, width, review, ignore_saved};
+        return {out, mode, base, start, continuing, width, review, ignore_saved, animatic};
+    }
+    QList<QCommandLineOption> animatic_only() const {
+        return {kinds, animatic_name, fps, hold, audio, movie_size, burn_in};
     }
 };
+
+constexpr int smallest_movie_side = 16;
+constexpr int largest_movie_side = 8192;
+
+std::optional<cv::Size> movie_size(const QString& text) {
+    const QStringList sides = text.split(QLatin1Char('x'));
+    if (sides.size() != 2) return std::nullopt;
+    const auto width = parse_whole_number(sides[0].toStdString());
+    const auto height = parse_whole_number(sides[1].toStdString());
+    const auto fits = [](const std::optional<std::int64_t>& side) {
+        return side && *side >= smallest_movie_side && *side <= largest_movie_side && *side % 2 == 0;
+    };
+    if (!fits(width) || !fits(height)) return std::nullopt;
+    return cv::Size(static_cast<int>(*width), static_cast<int>(*height));
+}
+
+std::variant<AnimaticOptions, UsageError> parse_animatic(const QCommandLineParser& parser, const Options& o) {
+    AnimaticOptions options;
+    if (parser.isSet(o.kinds)) {
+        const auto kinds = parse_kinds(parser.value(o.kinds));
+        if (!kinds)
+            return UsageError{QStringLiteral("--animatic-kinds takes some of xml,otio,mlt,mp4, not \"%1\"")
+                                  .arg(parser.value(o.kinds))};
+        options.kinds = *kinds;
+    }
+    if (parser.isSet(o.animatic_name)) {
+        const QString name = parser.value(o.animatic_name);
+        if (name.isEmpty() || name.contains(QLatin1Char('/')))
+            return UsageError{QStringLiteral("--animatic-name needs a file name without a slash")};
+        options.name = name;
+    }
+    if (parser.isSet(o.fps)) {
+        const auto rate = parse_frame_rate(parser.value(o.fps).toStdString());
+        if (!rate)
+            return UsageError{
+                QStringLiteral("--fps takes 23.976, 24, 25, 29.97 or 30, not \"%1\"").arg(parser.value(o.fps))};
+        options.rate = *rate;
+    }
+    if (parser.isSet(o.hold)) {
+        const HoldRead hold = parse_hold(parser.value(o.hold).toStdString(), options.rate);
+        if (!hold.frames) return UsageError{QStringLiteral("--hold: ") + QString::fromStdString(hold.problem)};
+        options.hold = hold.frames;
+    }
+    if (parser.isSet(o.audio)) {
+        if (parser.value(o.audio).isEmpty()) return UsageError{QStringLiteral("--audio needs a sound file")};
+        options.sound = parser.value(o.audio);
+    }
+    if (parser.isSet(o.movie_size)) {
+        const auto size = movie_size(parser.value(o.movie_size));
+        if (!size)
+            return UsageError{QStringLiteral("--movie-size needs WxH, two even whole numbers from %1 to %2, not \"%3\"")
+                                  .arg(smallest_movie_side)
+                                  .arg(largest_movie_side)
+                                  .arg(parser.value(o.movie_size))};
+        options.movie_size = *size;
+    }
+    options.burn_in = parser.isSet(o.burn_in);
+    return options;
+}
 
 std::optional<std::int64_t> whole_number_at_least(const QString& text, std::int64_t least) {
     const auto number = parse_whole_number(text.toStdString());
@@ -84,6 +156,15 @@ ParsedCommand parse_export(const QCommandLineParser& parser, const Options& o) {
         if (parser.value(o.review).isEmpty()) return UsageError{QStringLiteral("--review needs a folder")};
         options.review_directory = parser.value(o.review);
     }
+    if (parser.isSet(o.animatic)) {
+        auto animatic = parse_animatic(parser, o);
+        if (auto* error = std::get_if<UsageError>(&animatic)) return *error;
+        options.animatic = std::get<AnimaticOptions>(std::move(animatic));
+    } else {
+        for (const QCommandLineOption& option : o.animatic_only())
+            if (parser.isSet(option))
+                return UsageError{QStringLiteral("--%1 belongs to --animatic").arg(option.names().constFirst())};
+    }
     if (request.pages.isEmpty()) return UsageError{QStringLiteral("no PAGE given")};
     return request;
 }
@@ -112,7 +193,7 @@ ParsedCommand parse_command_line(const QStringList& arguments) {
         return UsageError{QStringLiteral("give exactly one of --find-panels and --export-panels")};
     if (exporting) return parse_export(parser, o);
 
-    for (const QCommandLineOption& option : o.export_only())
+    for (const QCommandLineOption& option : o.export_only() + o.animatic_only())
         if (parser.isSet(option))
             return UsageError{QStringLiteral("--%1 belongs to --export-panels").arg(option.names().constFirst())};
     if (parser.positionalArguments().isEmpty()) return UsageError{QStringLiteral("no PAGE given")};
@@ -127,7 +208,9 @@ QString usage_text() {
         "       quadlift --find-panels [--save] PAGE...\n"
         "       quadlift --export-panels --out DIR [--mode MODE] [--base NAME]\n"
         "                [--start N | --continue] [--width W] [--review REVIEW_DIR]\n"
-        "                [--ignore-saved] PAGE...\n"
+        "                [--ignore-saved] [--animatic [--animatic-kinds KINDS]\n"
+        "                [--animatic-name NAME] [--fps RATE] [--hold TIME] [--audio FILE]\n"
+        "                [--movie-size WxH] [--burn-in]] PAGE...\n"
         "\n"
         "--find-panels     print, as one JSON object, the panels found on each PAGE:\n"
         "                  four [x, y] corners each (top-left, top-right, bottom-right,\n"
@@ -149,6 +232,21 @@ QString usage_text() {
         "  --review REVIEW_DIR  also write REVIEW_DIR/PAGE.review.jpg, the page with\n"
         "                  each outline and its file number\n"
         "  --ignore-saved  find the panels of every PAGE, saved marks or not\n"
+        "  --animatic      then write the animatic of the panels written, each held for\n"
+        "                  its hold in its page's marks (else the default hold), into\n"
+        "                  DIR: NAME.xml (editors' XML), NAME.otio (OpenTimelineIO),\n"
+        "                  NAME.mlt (MLT) and NAME.mp4 (a preview movie)\n"
+        "    --animatic-kinds KINDS  some of xml,otio,mlt,mp4 (default all)\n"
+        "    --animatic-name NAME    the files' name (default: the base name and\n"
+        "                  \"animatic\", as panel_animatic)\n"
+        "    --fps RATE    23.976, 24 (default), 25, 29.97 or 30\n"
+        "    --hold TIME   the hold of panels without one: 3+12 (seconds+frames),\n"
+        "                  2.5 or 2.5s (seconds), 60f (frames) or 00:00:02:12\n"
+        "                  (timecode); default 2+00\n"
+        "    --audio FILE  a sound (WAV, MP3, FLAC, AAC) under the pictures from\n"
+        "                  their start, cut where they end\n"
+        "    --movie-size WxH  the movie's picture (default 1920x1080)\n"
+        "    --burn-in     each panel's name and hold in the movie's corner\n"
         "-h, --help        show this text\n"
         "\n"
         "Exit status: 0 when all went well, 1 when a page could not be read, gave no\n"

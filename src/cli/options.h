@@ -7,7 +7,23 @@
 #include <QString>
 #include <QStringList>
 
+#include <opencv2/core/types.hpp>
+
+#include "animatic/animatic_files.h"
+#include "animatic/frame_rate.h"
+
 namespace quadlift {
+
+// What --animatic was asked to write after the panels.
+struct AnimaticOptions {
+    std::vector<AnimaticKind> kinds{std::begin(all_animatic_kinds), std::end(all_animatic_kinds)};
+    std::optional<QString> name;  // else named after the panel files' base name
+    FrameRate rate = rate_24;
+    std::optional<std::int64_t> hold;  // frames at `rate`; else the remembered default
+    std::optional<QString> sound;
+    cv::Size movie_size{1920, 1080};
+    bool burn_in = false;
+};
 
 // What --export-panels was asked to do.
 struct ExportOptions {
@@ -20,6 +36,7 @@ struct ExportOptions {
     bool width_given = false;  // else a page's saved marks bring their own
     std::optional<QString> review_directory;
     bool ignore_saved = false;  // find every page's panels, saved marks or not
+    std::optional<AnimaticOptions> animatic;
 };
 
 struct FindRequest {

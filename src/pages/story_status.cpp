@@ -24,6 +24,8 @@ StoryStatus::StoryStatus(QWidget* parent) : QWidget(parent) {
         if (on_show_list) on_show_list(on);
     });
     row->addWidget(list_switch_);
+    animatic_ = new QPushButton(QStringLiteral("Animatic"), this);
+    row->addWidget(animatic_);
     row->addStretch(1);
 
     progress_ = new QProgressBar(this);

@@ -20,6 +20,7 @@ public:
     QProgressBar* progress() const { return progress_; }
     QPushButton* cancel_button() const { return cancel_; }
     QPushButton* list_switch() const { return list_switch_; }
+    QPushButton* animatic_button() const { return animatic_; }
 
     std::function<void()> on_cancel;
     std::function<void(bool)> on_show_list;
@@ -28,6 +29,7 @@ private:
     QProgressBar* progress_;
     QPushButton* cancel_;
     QPushButton* list_switch_;
+    QPushButton* animatic_;
 };
 
 }  // namespace quadlift

@@ -11,6 +11,7 @@
 
 #include "app/busy_cursor.h"
 #include "app/quadlift.h"
+#include "pages/animatic_launcher.h"
 #include "pages/page_drop.h"
 #include "pages/page_list.h"
 #include "pages/story_status.h"
@@ -41,9 +42,11 @@ StoryboardFlow::StoryboardFlow(Quadlift& app) : app_(app) {
         // After the drop has finished: opening asks for the working width in a dialog of its own.
         QMetaObject::invokeMethod(this, [this, paths] { open(paths); }, Qt::QueuedConnection);
     }));
+    animatic_ = std::make_unique<AnimaticLauncher>(app_, *this);
 }
 
 StoryboardFlow::~StoryboardFlow() {
+    animatic_.reset();
     // The last marks are written while nothing they would tell of is being destroyed.
     QObject::disconnect(&model_, nullptr, this, nullptr);
     model_.save_waiting();
@@ -127,6 +130,7 @@ void StoryboardFlow::build_ui() {
         app_.main_area->layout()->addWidget(status_row_);
         status_row_->on_cancel = [this] { stop_finding(); };
         status_row_->on_show_list = [this](bool shown) { show_list(shown); };
+        animatic_->use_button(status_row_->animatic_button());
     }
     status_row_->list_switch()->setChecked(true);
     status_row_->show();

@@ -14,6 +14,7 @@ class QShortcut;
 
 namespace quadlift {
 
+class AnimaticLauncher;
 class PageList;
 class ProgressWindow;
 class Quadlift;
@@ -53,6 +54,7 @@ public:
     bool exporting() const { return export_job_.running(); }
     std::int64_t panel_total() const;
     int pages_with_panels() const;
+    AnimaticLauncher& animatic() { return *animatic_; }
 
 private:
     void build_ui();
@@ -78,6 +80,8 @@ private:
     // What the running export writes, for its closing status line.
     QString export_folder_;
     std::int64_t export_total_ = 0;
+    // Last: its window reads the model and the window's marks.
+    std::unique_ptr<AnimaticLauncher> animatic_;
 };
 
 }  // namespace quadlift

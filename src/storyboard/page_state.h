@@ -30,6 +30,7 @@ struct StoryPage {
     Search search = Search::pending;
     bool checked = false;
     Panels panels;                      // in working pixels
+    FrameRate hold_rate = rate_24;      // the rate of the panels' holds
     std::vector<cv::Point> corners;     // of the unfinished panel
     std::optional<ColourSettings> colours;  // the adjustment applied, if any
     cv::Size working_size;              // known once the page was decoded

@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QLocale>
 
+#include "animatic/hold_notation.h"
 #include "intake/rescale.h"
 
 namespace quadlift {
@@ -19,6 +20,8 @@ const QString format_name = QStringLiteral("quadlift marks");
 constexpr std::int64_t largest_side = std::int64_t(1) << 30;
 constexpr std::int64_t smallest_width = 100;
 constexpr std::int64_t largest_width = std::int64_t(1) << 20;
+// Longer than any clip's name an editor shows.
+constexpr qsizetype longest_name = 1000;
 
 QByteArray number(double value) {
     return QString::number(value, 'g', QLocale::FloatingPointShortest).toUtf8();
@@ -36,6 +39,13 @@ QByteArray corners_line(const FileCorners& corners) {
         line += '[' + number(corners[k].x) + ", " + number(corners[k].y) + ']';
     }
     return line + ']';
+}
+
+QByteArray timing_line(const PanelTiming& timing) {
+    QByteArrayList fields;
+    if (timing.hold) fields << "\"hold\": " + QByteArray::number(static_cast<qint64>(*timing.hold));
+    if (!timing.name.empty()) fields << "\"name\": " + json_string(QString::fromStdString(timing.name));
+    return '{' + fields.join(", ") + '}';
 }
 
 // Pixel centres onto pixel centres, as resizing maps them.
@@ -161,6 +171,47 @@ struct Reader {
         }
         return true;
     }
+
+    bool panel_timing(const QJsonValue& value, FrameRate rate, qsizetype panel, PanelTiming& into) {
+        if (!value.isObject()) return fail(QStringLiteral("the timing of panel %1 is not an object").arg(panel + 1));
+        const QJsonObject object = value.toObject();
+        if (object.contains(QLatin1String("hold"))) {
+            const auto hold = finite(object.value(QLatin1String("hold")));
+            if (!hold || *hold != std::floor(*hold) || *hold < 1 || *hold > double(longest_hold(rate)))
+                return fail(QStringLiteral("the hold of panel %1 is not a whole number of frames from 1 to %2")
+                                .arg(panel + 1)
+                                .arg(longest_hold(rate)));
+            into.hold = static_cast<std::int64_t>(*hold);
+        }
+        if (object.contains(QLatin1String("name"))) {
+            const QJsonValue name = object.value(QLatin1String("name"));
+            if (!name.isString() || name.toString().size() > longest_name)
+                return fail(QStringLiteral("the name of panel %1 is not text of at most %2 characters")
+                                .arg(panel + 1)
+                                .arg(longest_name));
+            into.name = name.toString().toStdString();
+        }
+        return true;
+    }
+
+    // Holds and names are optional: marks written before panels had them hold none.
+    bool timing(const QJsonObject& root, SavedMarks& marks) {
+        const QJsonValue value = root.value(QLatin1String("timing"));
+        if (value.isUndefined() || value.isNull()) return true;
+        const QJsonValue rate_text = root.value(QLatin1String("frame_rate"));
+        const auto rate = parse_frame_rate(rate_text.toString().toStdString());
+        if (!rate_text.isString() || !rate)
+            return fail(QStringLiteral("\"frame_rate\" is missing or not one of 23.976, 24, 25, 29.97 and 30"));
+        marks.hold_rate = *rate;
+        const QJsonArray entries = value.toArray();
+        if (!value.isArray() || static_cast<std::size_t>(entries.size()) != marks.panels.size())
+            return fail(QStringLiteral("\"timing\" is not a list of one entry for each of the %1 panels")
+                            .arg(marks.panels.size()));
+        marks.timing.resize(marks.panels.size());
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            if (!panel_timing(entries[i], *rate, i, marks.timing[static_cast<std::size_t>(i)])) return false;
+        return true;
+    }
 };
 
 }  // namespace
@@ -182,8 +233,15 @@ QByteArray marks_json(const SavedMarks& marks) {
     text += "  \"panels\": [";
     for (std::size_t i = 0; i < marks.panels.size(); ++i)
         text += QByteArray(i > 0 ? "," : "") + "\n    " + corners_line(marks.panels[i]);
-    text += marks.panels.empty() ? "]\n" : "\n  ]\n";
-    return text + "}\n";
+    text += marks.panels.empty() ? "]" : "\n  ]";
+    if (!marks.timing.empty()) {
+        text += ",\n  \"frame_rate\": \"" + QByteArray::fromStdString(frame_rate_text(marks.hold_rate)) + "\",\n";
+        text += "  \"timing\": [";
+        for (std::size_t i = 0; i < marks.timing.size(); ++i)
+            text += QByteArray(i > 0 ? "," : "") + "\n    " + timing_line(marks.timing[i]);
+        text += "\n  ]";
+    }
+    return text + "\n}\n";
 }
 
 MarksRead parse_marks(const QByteArray& bytes) {
@@ -206,7 +264,7 @@ MarksRead parse_marks(const QByteArray& bytes) {
     const bool read = reader.problem.isEmpty() && reader.page(root.value(QLatin1String("page")), marks) &&
                       reader.whole(root, "working_width", smallest_width, largest_width, width) &&
                       reader.colours(root.value(QLatin1String("colours")), marks) &&
-                      reader.panels(root.value(QLatin1String("panels")), marks);
+                      reader.panels(root.value(QLatin1String("panels")), marks) && reader.timing(root, marks);
     if (!read) return {std::nullopt, reader.problem};
     marks.working_width = width;
     return {std::move(marks), {}};
@@ -259,6 +317,20 @@ std::vector<FileCorners> found_corners(const std::vector<Quad>& found, cv::Size 
         saved.push_back(corners);
     }
     return saved;
+}
+
+std::vector<PanelTiming> saved_timing(const Panels& panels) {
+    std::vector<PanelTiming> timing;
+    const bool any = std::any_of(panels.begin(), panels.end(), [](const Panel& p) { return p.timing != PanelTiming{}; });
+    if (!any) return timing;
+    timing.reserve(panels.size());
+    for (const Panel& panel : panels) timing.push_back(panel.timing);
+    return timing;
+}
+
+Panels with_timing(Panels panels, const std::vector<PanelTiming>& timing) {
+    for (std::size_t i = 0; i < panels.size() && i < timing.size(); ++i) panels[i].timing = timing[i];
+    return panels;
 }
 
 Panels kept_on_page(Panels panels, cv::Size working) {

@@ -11,6 +11,7 @@
 #include <opencv2/core/types.hpp>
 
 #include "adjust/colour_adjust.h"
+#include "animatic/frame_rate.h"
 #include "shapes/panel.h"
 #include "shapes/quad.h"
 
@@ -43,8 +44,18 @@ struct SavedMarks {
     bool checked = false;
     std::optional<ColourSettings> colours;
     std::vector<FileCorners> panels;
+    // Each panel's hold and name, in the order of `panels`; empty when none
+    // was given. Holds are frames at `hold_rate`.
+    std::vector<PanelTiming> timing = {};
+    FrameRate hold_rate = rate_24;
     bool operator==(const SavedMarks&) const = default;
 };
+
+// The panels' timing as kept in a marks file: empty when every panel has the
+// default hold and name.
+std::vector<PanelTiming> saved_timing(const Panels& panels);
+// The saved timing given to the panels it was kept with.
+Panels with_timing(Panels panels, const std::vector<PanelTiming>& timing);
 
 // The marks as indented JSON, one panel per line.
 QByteArray marks_json(const SavedMarks& marks);

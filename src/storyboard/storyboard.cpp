@@ -134,7 +134,8 @@ void Storyboard::restore_marks(StoryPage& page) {
     const SavedMarks& marks = *found.marks;
     page.page_size = marks.page_size;
     page.working_size = working_size_for(marks.page_size, width_);
-    page.panels = to_working_pixels(marks.panels, marks.page_size, page.working_size);
+    page.panels = with_timing(to_working_pixels(marks.panels, marks.page_size, page.working_size), marks.timing);
+    page.hold_rate = marks.hold_rate;
     page.checked = marks.checked;
     page.colours = marks.colours;
     page.restored = true;
@@ -162,8 +163,11 @@ void Storyboard::save_marks(int index) {
         else
             spare = *page.replaces;
     }
-    const SavedMarks marks{page.name,  *page.identity, page.page_size, width_, page.checked, page.colours,
-                           to_file_pixels(page.panels, page.page_size, page.working_size)};
+    const SavedMarks marks{page.name,         *page.identity,
+                           page.page_size,    width_,
+                           page.checked,      page.colours,
+                           to_file_pixels(page.panels, page.page_size, page.working_size),
+                           saved_timing(page.panels), page.hold_rate};
     const MarksWrite written = write_marks(page.path, marks, spare);
     if (written.failure) {
         emit marks_not_saved(index, *written.failure);

@@ -92,6 +92,59 @@ TEST(MarksFile, IsReadableJsonWithOnePanelPerLine) {
     EXPECT_TRUE(*read.marks == marks);
 }
 
+// Holds and names live beside the corners; marks written before panels had
+// them (no "timing") read as before, every panel at the default hold.
+TEST(MarksFile, KeepsEachPanelsHoldAndNameAndNamesABadOne) {
+    SavedMarks marks = numbered_marks(3, {123, QByteArray(64, 'f')});
+    marks.hold_rate = FrameRate{24000, 1001};
+    marks.timing = {PanelTiming{60, ""}, PanelTiming{std::nullopt, "gag \"take\" ñ"}, PanelTiming{}};
+    const QByteArray text = marks_json(marks);
+    EXPECT_TRUE(text.endsWith("  ],\n"
+                              "  \"frame_rate\": \"23.976\",\n"
+                              "  \"timing\": [\n"
+                              "    {\"hold\": 60},\n"
+                              "    {\"name\": \"gag \\\"take\\\" ñ\"},\n"
+                              "    {}\n"
+                              "  ]\n"
+                              "}\n"))
+        << text.toStdString();
+    const MarksRead read = parse_marks(text);
+    ASSERT_TRUE(read.marks) << read.problem.toStdString();
+    EXPECT_TRUE(*read.marks == marks);
+
+    const Panels panels = with_timing(Panels(3), marks.timing);
+    EXPECT_EQ(panels[1].timing.name, "gag \"take\" ñ");
+    EXPECT_EQ(saved_timing(panels), marks.timing);
+    EXPECT_TRUE(saved_timing(Panels(3)).empty()) << "no timing is written where none was given";
+
+    const auto edited = [&](const char* from, const char* to) {
+        QByteArray changed = text;
+        EXPECT_TRUE(changed.contains(from)) << from;
+        return changed.replace(from, to);
+    };
+    struct Case {
+        QByteArray bytes;
+        const char* problem;
+    };
+    const Case bad[] = {
+        {edited("{\"hold\": 60}", "{\"hold\": 0}"), "the hold of panel 1 is not a whole number of frames from 1 to 14400"},
+        {edited("{\"hold\": 60}", "{\"hold\": 2.5}"), "the hold of panel 1 is not a whole number"},
+        {edited("{\"hold\": 60}", "{\"hold\": \"2+00\"}"), "the hold of panel 1 is not a whole number"},
+        {edited("{\"hold\": 60}", "{\"hold\": 14401}"), "the hold of panel 1 is not a whole number"},
+        {edited("{\"name\": ", "{\"name\": 7, \"x\": "), "the name of panel 2 is not text"},
+        {edited("    {}\n", "    7\n"), "the timing of panel 3 is not an object"},
+        {edited(",\n    {}\n", "\n"), "\"timing\" is not a list of one entry for each of the 3 panels"},
+        {edited("\"23.976\"", "\"23\""), "\"frame_rate\" is missing or not one of"},
+        {edited("  \"frame_rate\": \"23.976\",\n", ""), "\"frame_rate\" is missing"},
+    };
+    for (const Case& c : bad) {
+        SCOPED_TRACE(c.problem);
+        const MarksRead refused = parse_marks(c.bytes);
+        EXPECT_FALSE(refused.marks);
+        EXPECT_TRUE(refused.problem.startsWith(QString::fromUtf8(c.problem))) << refused.problem.toStdString();
+    }
+}
+
 TEST_F(SidecarFiles, EachKindOfFileBesideThePageGivesItsOwnState) {
     const QByteArray valid = marks_json(marks_of_page());
     const QByteArray other_hash = marks_json(numbered_marks(2, {identify_page(page)->bytes, QByteArray(64, '0')}));

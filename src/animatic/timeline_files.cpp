@@ -1,0 +1,34 @@
+#include "animatic/timeline_files.h"
+
+#include <QSaveFile>
+
+#include "animatic/final_cut_xml.h"
+#include "animatic/mlt_xml.h"
+#include "animatic/otio_json.h"
+
+namespace quadlift {
+
+QByteArray timeline_bytes(const Animatic& animatic, AnimaticKind kind) {
+    switch (kind) {
+    case AnimaticKind::xml:
+        return final_cut_xml(animatic);
+    case AnimaticKind::otio:
+        return otio_json(animatic);
+    case AnimaticKind::mlt:
+        return mlt_xml(animatic);
+    case AnimaticKind::mp4:
+        break;
+    }
+    return {};
+}
+
+std::optional<QString> write_timeline(const Animatic& animatic, AnimaticKind kind, const QString& path) {
+    const QByteArray bytes = timeline_bytes(animatic, kind);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+    if (file.write(bytes) != bytes.size()) return file.errorString();
+    if (!file.commit()) return file.errorString();
+    return std::nullopt;
+}
+
+}  // namespace quadlift

@@ -1,0 +1,78 @@
+#include "pages/animatic_panels.h"
+
+#include "app/quadlift.h"
+#include "pages/storyboard_flow.h"
+
+namespace quadlift {
+
+namespace {
+
+void set_timings(Panels& panels, const std::vector<PanelTiming>& timings) {
+    for (std::size_t i = 0; i < panels.size() && i < timings.size(); ++i) panels[i].timing = timings[i];
+}
+
+std::int64_t first_number_of(const Quadlift& app) {
+    return app.use_custom_start_number.value() ? app.custom_start_number.value() : 1;
+}
+
+}  // namespace
+
+std::vector<TimedPage> StoryboardPanels::pages() const {
+    const Storyboard& model = flow_.model();
+    std::vector<TimedPage> pages;
+    pages.reserve(static_cast<std::size_t>(model.size()));
+    for (int i = 0; i < model.size(); ++i) {
+        const StoryPage& page = model.page(i);
+        TimedPage timed{page.path, page.name, {}, page.hold_rate, page.working_size, model.working_width(),
+                        page.colours, {}};
+        if (!page.unreadable) timed.panels = i == model.shown() ? app_.panels : page.panels;
+        if (i == model.shown()) timed.working = app_.adjusted_image;
+        pages.push_back(std::move(timed));
+    }
+    return pages;
+}
+
+void StoryboardPanels::set_timing(int index, FrameRate rate, const std::vector<PanelTiming>& timings) {
+    Storyboard& model = flow_.model();
+    if (index < 0 || index >= model.size()) return;
+    StoryPage& page = model.page(index);
+    page.hold_rate = rate;
+    if (index == model.shown()) {
+        set_timings(app_.panels, timings);
+        model.set_marks(index, app_.panels, app_.current_points);
+    } else {
+        Panels panels = page.panels;
+        set_timings(panels, timings);
+        model.set_marks(index, panels, page.corners);
+    }
+    model.marks_edited(index);
+    model.save_waiting();
+}
+
+QString StoryboardPanels::base_name() const { return app_.last_base_name; }
+std::int64_t StoryboardPanels::first_number() const { return first_number_of(app_); }
+QString StoryboardPanels::export_folder() const { return app_.last_export_dir; }
+std::string StoryboardPanels::resolution() const { return app_.resolution_setting.value().toStdString(); }
+QString StoryboardPanels::identity() const {
+    return flow_.model().size() > 0 ? flow_.model().page(0).path : QString();
+}
+
+std::vector<TimedPage> LoadedPagePanels::pages() const {
+    if (app_.original_image.empty()) return {};
+    return {TimedPage{app_.image_path.value_or(QString()), app_.page_file_name, app_.panels, rate_,
+                      app_.original_image.size(), app_.upscale_width, std::nullopt, app_.adjusted_image}};
+}
+
+void LoadedPagePanels::set_timing(int index, FrameRate rate, const std::vector<PanelTiming>& timings) {
+    if (index != 0) return;
+    rate_ = rate;
+    set_timings(app_.panels, timings);
+}
+
+QString LoadedPagePanels::base_name() const { return app_.last_base_name; }
+std::int64_t LoadedPagePanels::first_number() const { return first_number_of(app_); }
+QString LoadedPagePanels::export_folder() const { return app_.last_export_dir; }
+std::string LoadedPagePanels::resolution() const { return app_.resolution_setting.value().toStdString(); }
+QString LoadedPagePanels::identity() const { return app_.image_path.value_or(QString()); }
+
+}  // namespace quadlift
