@@ -1,6 +1,7 @@
 // The three timelines of a thousand panels, written as the command line
 // writes them after the panels: one whole process, timed from outside
 // (farm-bench) and from inside. Target: 50 ms for the whole process.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -29,10 +30,12 @@ int main(int argc, char** argv) {
         clip.page = QStringLiteral("page%1.jpg").arg(clip.page_number + 1);
         animatic.clips.push_back(clip);
     }
-    int written = 0;
-    for (AnimaticKind kind : {AnimaticKind::xml, AnimaticKind::otio, AnimaticKind::mlt})
-        if (!write_timeline(animatic, kind, QDir(folder.path()).filePath(animatic_file_name(QStringLiteral("panel_animatic"), kind))))
-            ++written;
+    const std::vector<AnimaticKind> kinds{AnimaticKind::xml, AnimaticKind::otio, AnimaticKind::mlt};
+    std::vector<QString> paths;
+    for (AnimaticKind kind : kinds)
+        paths.push_back(QDir(folder.path()).filePath(animatic_file_name(QStringLiteral("panel_animatic"), kind)));
+    const auto failures = write_timelines(animatic, kinds, paths);
+    const auto written = std::count(failures.begin(), failures.end(), std::nullopt);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     std::printf("timelines of 1000 panels: %.1f ms in the process (%lld files written, target 50 ms for the whole process)\n",
                 ms, static_cast<long long>(written));

@@ -43,6 +43,9 @@ void SoundPlayer::set_file(const QString& path) {
 bool SoundPlayer::ready_to_play() {
     if (file_.isEmpty() || failed_) return false;
     if (!player_) {
+        // The toolkit's GStreamer backend crashes where its plugins are missing, as on a bare system;
+        // the FFmpeg one plays whatever the waveform was read from. Read at the first player only.
+        if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
         player_ = new QMediaPlayer(this);
         output_ = new QAudioOutput(this);
         player_->setAudioOutput(output_);
