@@ -1,6 +1,8 @@
 #include "timing/sound_player.h"
 
+#include <QAudioDevice>
 #include <QAudioOutput>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QUrl>
 #include <QtConcurrent>
@@ -46,6 +48,12 @@ bool SoundPlayer::ready_to_play() {
         // The toolkit's GStreamer backend crashes where its plugins are missing, as on a bare system;
         // the FFmpeg one plays whatever the waveform was read from. Read at the first player only.
         if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+        // Without a device the toolkit's player crashes in its own thread when it starts to play.
+        if (QMediaDevices::defaultAudioOutput().isNull()) {
+            failed_ = true;
+            emit problem(QStringLiteral("No sound device: the panels play without the sound."));
+            return false;
+        }
         player_ = new QMediaPlayer(this);
         output_ = new QAudioOutput(this);
         player_->setAudioOutput(output_);

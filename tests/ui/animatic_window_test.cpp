@@ -1,6 +1,8 @@
 // The animatic window on a storyboard of generated pages, played on a test clock.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,6 +18,7 @@
 #include "animatic/hold_notation.h"
 #include "cli/storyboard_pages.h"
 #include "pages/animatic_launcher.h"
+#include "pages/animatic_panels.h"
 #include "pages/storyboard_flow.h"
 #include "storyboard/sidecar.h"
 #include "storyboard/sidecar_file.h"
@@ -25,6 +28,8 @@
 #include "timing/play_clock.h"
 #include "timing/play_view.h"
 #include "timing/playback.h"
+#include "timing/remembered_sound.h"
+#include "timing/sound_player.h"
 #include "timing/time_bar.h"
 #include "timing/timing_table.h"
 
@@ -327,6 +332,82 @@ TEST_F(AnimaticWindowTest, WritesTheTickedFilesAfterThePanelFilesNotExportedYet)
         EXPECT_FALSE(written.isEmpty());
         EXPECT_EQ(written, bytes_of(other + "/panel_animatic." + kind));
     }
+}
+
+// A mono 16-bit WAV at 8 kHz: a second of a quiet 440 Hz tone, then a second of a loud one.
+QString write_tone(const QString& path) {
+    constexpr int rate = 8000;
+    QByteArray samples;
+    for (int i = 0; i < 2 * rate; ++i) {
+        const double loudness = i < rate ? 0.1 : 0.8;
+        const auto value = static_cast<qint16>(std::lround(loudness * 32767 * std::sin(2 * M_PI * 440 * i / rate)));
+        samples.append(char(value & 0xff)).append(char((value >> 8) & 0xff));
+    }
+    QByteArray wav;
+    const auto u32 = [&wav](quint32 v) {
+        for (int b = 0; b < 4; ++b) wav.append(char((v >> (8 * b)) & 0xff));
+    };
+    const auto u16 = [&wav](quint16 v) { wav.append(char(v & 0xff)).append(char(v >> 8)); };
+    wav.append("RIFF");
+    u32(quint32(36 + samples.size()));
+    wav.append("WAVEfmt ");
+    u32(16);
+    u16(1);  // integer samples
+    u16(1);  // one channel
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    wav.append("data");
+    u32(quint32(samples.size()));
+    wav.append(samples);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(wav);
+    return path;
+}
+
+TEST_F(AnimaticWindowTest, AChosenSoundShowsItsWaveformPlaysAlongAndStaysWithTheStoryboard) {
+    const QString identity = story().model().page(0).path;
+    EXPECT_EQ(window->sound_label()->text(), "No sound");
+    const QString tone = write_tone(t.path("tone.wav"));
+    t.dialogs->files.push_back(tone);
+    QTest::mouseClick(find_button(window, "Sound…"), Qt::LeftButton);
+    EXPECT_EQ(window->sound_label()->text(), "Sound: tone.wav");
+
+    // Two seconds of sound along the twelve of the running time: quiet over the bar's first twelfth,
+    // loud over the second, silent after.
+    TimeBar* bar = window->play_view()->bar();
+    QTRY_VERIFY_WITH_TIMEOUT(!bar->waveform().empty(), patience_ms);
+    const std::vector<WaveColumn>& wave = bar->waveform();
+    ASSERT_EQ(int(wave.size()), bar->width());
+    const auto loudest = [&wave](double from, double to) {
+        float most = 0;
+        for (auto x = std::size_t(from * double(wave.size())); x < std::size_t(to * double(wave.size())); ++x)
+            most = std::max(most, wave[x].high - wave[x].low);
+        return most;
+    };
+    const float quiet = loudest(0.01, 0.07), loud = loudest(0.095, 0.16);
+    EXPECT_GT(quiet, 0.1f);
+    EXPECT_GT(loud, 4 * quiet);
+    EXPECT_EQ(loudest(0.18, 1.0), 0.0f);
+
+    // Where no sound can play (no device here), the panels play on all the same.
+    QTest::keyClick(window->table(), Qt::Key_Space);
+    clock->advance_ms(2000);
+    EXPECT_EQ(window->playback().panel(), 1);
+    QTest::keyClick(window->table(), Qt::Key_Right);
+    QTest::keyClick(window->table(), Qt::Key_Space);
+    EXPECT_FALSE(window->playback().playing());
+
+    // Opened again on the same storyboard, the window has the sound chosen for it.
+    StoryboardPanels same_pages(*t.app, story());
+    {
+        AnimaticWindow again(same_pages, *t.dialogs, std::make_unique<TestClock>());
+        EXPECT_EQ(again.sound_label()->text(), "Sound: tone.wav");
+        EXPECT_EQ(again.sound().file(), tone);
+    }
+    remember_sound(identity, {});
 }
 
 }  // namespace
