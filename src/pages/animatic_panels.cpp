@@ -2,14 +2,11 @@
 
 #include "app/quadlift.h"
 #include "pages/storyboard_flow.h"
+#include "storyboard/sidecar.h"
 
 namespace quadlift {
 
 namespace {
-
-void set_timings(Panels& panels, const std::vector<PanelTiming>& timings) {
-    for (std::size_t i = 0; i < panels.size() && i < timings.size(); ++i) panels[i].timing = timings[i];
-}
 
 std::int64_t first_number_of(const Quadlift& app) {
     return app.use_custom_start_number.value() ? app.custom_start_number.value() : 1;
@@ -38,12 +35,10 @@ void StoryboardPanels::set_timing(int index, FrameRate rate, const std::vector<P
     StoryPage& page = model.page(index);
     page.hold_rate = rate;
     if (index == model.shown()) {
-        set_timings(app_.panels, timings);
+        app_.panels = with_timing(std::move(app_.panels), timings);
         model.set_marks(index, app_.panels, app_.current_points);
     } else {
-        Panels panels = page.panels;
-        set_timings(panels, timings);
-        model.set_marks(index, panels, page.corners);
+        model.set_marks(index, with_timing(page.panels, timings), page.corners);
     }
     model.marks_edited(index);
     model.save_waiting();
@@ -66,7 +61,7 @@ std::vector<TimedPage> LoadedPagePanels::pages() const {
 void LoadedPagePanels::set_timing(int index, FrameRate rate, const std::vector<PanelTiming>& timings) {
     if (index != 0) return;
     rate_ = rate;
-    set_timings(app_.panels, timings);
+    app_.panels = with_timing(std::move(app_.panels), timings);
 }
 
 QString LoadedPagePanels::base_name() const { return app_.last_base_name; }
