@@ -6,13 +6,12 @@
 
 namespace quadlift {
 
-namespace {
-
-std::int64_t first_number_of(const Quadlift& app) {
-    return app.use_custom_start_number.value() ? app.custom_start_number.value() : 1;
+QString WindowPanels::base_name() const { return app_.last_base_name; }
+std::int64_t WindowPanels::first_number() const {
+    return app_.use_custom_start_number.value() ? app_.custom_start_number.value() : 1;
 }
-
-}  // namespace
+QString WindowPanels::export_folder() const { return app_.last_export_dir; }
+std::string WindowPanels::resolution() const { return app_.resolution_setting.value().toStdString(); }
 
 std::vector<TimedPage> StoryboardPanels::pages() const {
     const Storyboard& model = flow_.model();
@@ -44,10 +43,6 @@ void StoryboardPanels::set_timing(int index, FrameRate rate, const std::vector<P
     model.save_waiting();
 }
 
-QString StoryboardPanels::base_name() const { return app_.last_base_name; }
-std::int64_t StoryboardPanels::first_number() const { return first_number_of(app_); }
-QString StoryboardPanels::export_folder() const { return app_.last_export_dir; }
-std::string StoryboardPanels::resolution() const { return app_.resolution_setting.value().toStdString(); }
 QString StoryboardPanels::identity() const {
     return flow_.model().size() > 0 ? flow_.model().page(0).path : QString();
 }
@@ -64,10 +59,6 @@ void LoadedPagePanels::set_timing(int index, FrameRate rate, const std::vector<P
     app_.panels = with_timing(std::move(app_.panels), timings);
 }
 
-QString LoadedPagePanels::base_name() const { return app_.last_base_name; }
-std::int64_t LoadedPagePanels::first_number() const { return first_number_of(app_); }
-QString LoadedPagePanels::export_folder() const { return app_.last_export_dir; }
-std::string LoadedPagePanels::resolution() const { return app_.resolution_setting.value().toStdString(); }
 QString LoadedPagePanels::identity() const { return app_.image_path.value_or(QString()); }
 
 }  // namespace quadlift
