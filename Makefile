@@ -71,6 +71,7 @@ bench: build
 		grep -v -e propagateSizeHints -e '^	[^M]'
 	./$(BUILD_DIR)/bench/batch_bench
 	QT_QPA_PLATFORM=offscreen ./$(BUILD_DIR)/bench/storyboard_run 2>/dev/null
+	QT_QPA_PLATFORM=offscreen ./$(BUILD_DIR)/bench/hundred_pages_run 100 2>/dev/null
 	./$(BUILD_DIR)/bench/timeline_bench
 	/usr/bin/time -v ./$(BUILD_DIR)/bench/movie_bench 2>&1 | grep -v -e '^	[^M]'
 

@@ -94,6 +94,8 @@ int main(int argc, char** argv) {
         t.app->load_image();
     }
     const Storyboard& model = t.app->storyboard().model();
+    // Finding starts once the first page is shown.
+    wait_until([&] { return t.app->storyboard().page_ready(); });
     wait_until([&] { return model.finding_page() < 0 && !model.finding(); });
     QTest::qWait(500);
     std::printf("%d pages found, %lld panels; resident %ld MB, peak %ld MB without the window\n", page_count,

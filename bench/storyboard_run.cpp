@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
     }
     for (int i = 1; i < page_count; ++i) {
         // The user checks the page a while: the next one is ready by then.
-        wait_until([&] { return model.prepared() == i && model.prepared_ready(); });
+        wait_until([&] { return model.prepared(i); });
         start = Clock::now();
         QTest::keyClick(t.root.get(), Qt::Key_PageDown);
         QApplication::processEvents();

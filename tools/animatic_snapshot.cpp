@@ -72,6 +72,8 @@ int main(int argc, char** argv) {
     answer_width_dialog({QStringLiteral("3600")});
     t.app->load_image();
     const Storyboard& model = t.app->storyboard().model();
+    // Finding starts once the first page is shown.
+    if (!QTest::qWaitFor([&] { return t.app->storyboard().page_ready(); }, 120000)) return 1;
     if (!QTest::qWaitFor([&] { return model.finding_page() < 0 && !model.finding(); }, 120000)) return 1;
 
     t.root->findChild<QPushButton*>(QStringLiteral("animatic_button"))->click();

@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
 
     // Page 2 being checked: one corner moved, the next page shown after Finish Selection.
     t.app->finish_selection();
+    if (!QTest::qWaitFor([&] { return t.app->storyboard().page_ready(); }, 60000)) return 1;
     t.app->move_corner({0, 2}, t.app->panels[0].box[2] + cv::Point(40, 30));
     save(t.root.get(), out.filePath("storyboard_checking.png"));
 

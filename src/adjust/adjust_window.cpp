@@ -12,6 +12,7 @@
 #include "app/busy_cursor.h"
 #include "app/look.h"
 #include "app/quadlift.h"
+#include "pages/storyboard_flow.h"
 #include "shapes/large_mat.h"
 #include "view/qt_image.h"
 
@@ -125,12 +126,15 @@ ColourSettings AdjustWindow::settings() const {
 
 void AdjustWindow::update_preview() {
     const cv::Mat& page = app_.original_image;
+    if (page.empty()) return;
     const cv::Mat preview =
         adjusted_preview(page, settings(), preview_size(page.size(), preview_room_height_), preview_buffers_);
     preview_->setPixmap(to_pixmap(preview));
 }
 
 void AdjustWindow::apply_adjustments() {
+    // The storyboard's page shown now may still be being prepared.
+    if (app_.storyboard().refuse_while_preparing()) return;
     BusyCursor busy;
     // The view keeps the old page's reduced pictures until it shows the new
     // one: a page of the same size takes their memory.
@@ -162,6 +166,7 @@ bool AdjustWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Quadlift::show_adjust_panel() {
+    if (story_->refuse_while_preparing()) return;
     if (original_image.empty()) {
         set_status(QStringLiteral("Please load an image first"));
         return;

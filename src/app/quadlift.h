@@ -170,6 +170,8 @@ public:
     void release_canvases();
     // Reduced pictures of the page about to be shown, made ahead of need.
     void adopt_reduced_pictures(PagePyramid reduced) { view_.adopt(std::move(reduced)); }
+    // Lets go of the shown page as release_canvases does, handing over its reduced pictures.
+    PagePyramid take_reduced_pictures() { return view_.take_pictures(); }
     Dialogs& dialogs() { return *dialogs_; }
 
     // Milliseconds of the two pauses while entering selection mode.

@@ -7,10 +7,8 @@
 
 namespace quadlift {
 
-namespace {
-
 // The decoder only says "no"; the file system can tell most of the reasons.
-QString why_unreadable(const QString& path) {
+QString unreadable_reason(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists()) return QStringLiteral("no such file");
     if (info.isDir()) return QStringLiteral("it is a folder");
@@ -20,8 +18,6 @@ QString why_unreadable(const QString& path) {
     return QStringLiteral("not a picture that can be decoded (damaged, or not JPEG, PNG or BMP)");
 }
 
-}  // namespace
-
 ReadPage read_page(const QString& path) {
     ReadPage result;
     try {
@@ -30,7 +26,7 @@ ReadPage read_page(const QString& path) {
         result.reason = QString::fromUtf8(e.what());
         return result;
     }
-    if (result.page.empty()) result.reason = why_unreadable(path);
+    if (result.page.empty()) result.reason = unreadable_reason(path);
     return result;
 }
 

@@ -14,4 +14,7 @@ struct ReadPage {
 
 ReadPage read_page(const QString& path);
 
+// Why a file that does not decode cannot be read: "no such file", "the file is empty"...
+QString unreadable_reason(const QString& path);
+
 }  // namespace quadlift

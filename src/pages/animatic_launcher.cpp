@@ -45,7 +45,9 @@ void AnimaticLauncher::use_button(QPushButton* button) {
 void AnimaticLauncher::use_clock_for_next_window(std::unique_ptr<PlayClock> clock) { next_clock_ = std::move(clock); }
 
 bool AnimaticLauncher::available() const {
-    return flow_.active() ? flow_.panel_total() > 0 : !app_.original_image.empty() && !app_.panels.empty();
+    // A page whose marks are still being read would be timed without its panels.
+    if (flow_.active()) return flow_.panel_total() > 0 && !flow_.model().looking_up();
+    return !app_.original_image.empty() && !app_.panels.empty();
 }
 
 void AnimaticLauncher::update() {
@@ -61,6 +63,10 @@ void AnimaticLauncher::update() {
 }
 
 void AnimaticLauncher::open() {
+    if (flow_.active() && flow_.model().looking_up()) {
+        app_.set_status(QStringLiteral("The pages' saved marks are still being read; open the animatic in a moment."));
+        return;
+    }
     if (!available()) {
         app_.set_status(QStringLiteral("Mark panels first: the animatic times the marked panels."));
         return;

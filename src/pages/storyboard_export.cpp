@@ -17,7 +17,11 @@ bool answered(const ExportChoice& answer) {
 }  // namespace
 
 void StoryboardFlow::convert_and_export() {
-    if (exporting()) return;
+    if (exporting() || refuse_while_preparing()) return;
+    if (model_.looking_up()) {
+        app_.set_status(QStringLiteral("The pages' saved marks are still being read; export in a moment."));
+        return;
+    }
     if (app_.current_points.size() >= 3) app_.complete_panel();
     if (panel_total() == 0) {
         app_.set_status(QStringLiteral("Please detect panels first"));
@@ -56,20 +60,20 @@ void StoryboardFlow::export_all(const ExportChoice& answer) {
         if (page.unreadable || page.panels.empty()) continue;
         if (!page.checked) not_checked << page.name;
         ExportPage exported{i, page.path, page.name, page.panels, page.colours, {}};
-        // The pages in memory are not made again.
+        // The shown page is not made again. The pages prepared ahead are: kept
+        // for their turn, they would hold a working page each all through the export.
         if (i == model_.shown()) exported.working = app_.adjusted_image;
-        else if (auto prepared = model_.take_prepared(i)) exported.working = prepared->adjusted;
         pages.push_back(std::move(exported));
     }
-    // Memory for the pages being written: the page prepared ahead is made again afterwards.
-    model_.drop_prepared();
+    // Memory for the pages being written: the pages prepared ahead are made again afterwards.
+    model_.pause_preparing();
     if (!not_checked.isEmpty() &&
         !app_.dialogs().ask_yes_no(app_.root, QStringLiteral("Pages Not Checked"),
                                    QStringLiteral("These pages are not checked yet: %1.\n\nExport their panels as "
                                                   "they are?")
                                        .arg(not_checked.join(QStringLiteral(", "))))) {
         app_.set_status(QStringLiteral("Export cancelled."));
-        model_.prepare(model_.readable_from(model_.shown(), 1));
+        model_.resume_preparing();
         return;
     }
 
@@ -81,6 +85,7 @@ void StoryboardFlow::export_all(const ExportChoice& answer) {
         const auto names = list_file_names(directory);
         if (!names) {
             app_.set_status(QStringLiteral("Export failed: cannot list the files in %1").arg(directory));
+            model_.resume_preparing();
             return;
         }
         const auto continued = continued_first_number(*names, base.toStdString(), total, first);
@@ -88,6 +93,7 @@ void StoryboardFlow::export_all(const ExportChoice& answer) {
             app_.set_status(QStringLiteral("Export failed: the files in %1 already carry the highest number there "
                                            "can be")
                                 .arg(directory));
+            model_.resume_preparing();
             return;
         }
         first = *continued;
@@ -124,7 +130,7 @@ void StoryboardFlow::export_finished(const ExportReport& report) {
                             .arg(report.pages)
                             .arg(export_folder_, mode));
     }
-    if (active()) model_.prepare(model_.readable_from(model_.shown(), 1));
+    if (active()) model_.resume_preparing();
 }
 
 }  // namespace quadlift

@@ -6,10 +6,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QShortcut>
-#include <QThreadPool>
 #include <QUndoStack>
 
-#include "app/busy_cursor.h"
 #include "app/quadlift.h"
 #include "pages/animatic_launcher.h"
 #include "pages/page_drop.h"
@@ -20,7 +18,15 @@
 namespace quadlift {
 
 StoryboardFlow::StoryboardFlow(Quadlift& app) : app_(app) {
-    connect(&model_, &Storyboard::page_changed, this, [this](int index) { update_item(index); });
+    connect(&model_, &Storyboard::page_changed, this, [this](int index) {
+        update_item(index);
+        if (index == waiting_) show_waiting_picture();
+    });
+    connect(&model_, &Storyboard::marks_known, this, [this](int index) {
+        page_arrived(index);
+        say_unreadable_marks();
+    });
+    connect(&model_, &Storyboard::page_made, this, [this](int index) { page_arrived(index); });
     connect(&model_, &Storyboard::panels_found, this, [this](int index) { adopt_found_panels(index); });
     connect(&model_, &Storyboard::finding_started, this, [this](int index) {
         if (status_row_) status_row_->show_finding(index, model_.size());
@@ -66,16 +72,19 @@ void StoryboardFlow::open(const QStringList& given) {
     app_.prompt_upscale_width();
     app_.clear_image();  // leaves the storyboard open before, if any
     model_.open(paths, app_.upscale_width);
+    unreadable_marks_told_ = false;
+    find_when_shown_ = true;
     build_ui();
     for (int i = 0; i < model_.size(); ++i) update_item(i);
     show_first_page();
-    say_unreadable_marks();
-    model_.start_finding();
 }
 
 // Pages whose marks files cannot be read open without marks; the files stay
-// as they are until the user changes those pages' marks.
+// as they are until the user changes those pages' marks. Told once every
+// marks file is read and the first page is shown, whichever comes last.
 void StoryboardFlow::say_unreadable_marks() {
+    if (unreadable_marks_told_ || !page_ready() || model_.looking_up()) return;
+    unreadable_marks_told_ = true;
     QStringList pages;
     int first = -1;
     for (int i = 0; i < model_.size(); ++i) {
@@ -96,19 +105,13 @@ void StoryboardFlow::say_unreadable_marks() {
                             .arg(pages.join(QStringLiteral(", ")), *page.marks_problem));
 }
 
-void StoryboardFlow::show_first_page() {
-    for (int i = 0; i < model_.size(); ++i) {
-        if (take_page(i)) {
-            model_.prepare(model_.readable_from(i, 1));
-            return;
-        }
-    }
-    app_.set_status(QStringLiteral("None of the %1 pages can be read.").arg(model_.size()));
-}
-
 void StoryboardFlow::leave() {
     if (!active()) return;
     QObject::disconnect(history_link_);
+    waiting_ = -1;
+    came_from_ = -1;
+    waiting_picture_.release();
+    if (app_.selection_frame) app_.selection_frame->setEnabled(true);
     app_.use_history(nullptr);
     remove_ui();
     model_.close();
@@ -155,91 +158,8 @@ void StoryboardFlow::show_list(bool shown) {
     if (status_row_ && status_row_->list_switch()->isChecked() != shown) status_row_->list_switch()->setChecked(shown);
 }
 
-// The page becomes the one shown, in selection mode with its own marks and
-// history. False (and the page marked unreadable) when it cannot be made.
-bool StoryboardFlow::take_page(int index) {
-    StoryPage& page = model_.page(index);
-    if (page.unreadable) return false;
-    WorkingPage working;
-    {
-        BusyCursor busy;
-        working = model_.take_working(index);
-    }
-    if (working.unreadable) {
-        model_.set_unreadable(index, *working.unreadable);
-        return false;
-    }
-    store_marks();
-    // Giving the last page's memory back takes tens of milliseconds: a worker does it.
-    std::vector<cv::Mat> last_page{app_.original_image, app_.adjusted_image, app_.selection_image};
-    app_.release_canvases();
-    app_.selection_image.release();
-    app_.original_image = std::move(working.original);
-    app_.adjusted_image = std::move(working.adjusted);
-    if (working.reduced.holds(app_.adjusted_image)) app_.adopt_reduced_pictures(std::move(working.reduced));
-    QThreadPool::globalInstance()->start([last_page = std::move(last_page)]() mutable { last_page.clear(); });
-    app_.processed_panels.clear();
-    app_.preview_frame->hide();
-    app_.image_path = page.path;
-    app_.page_file_name = page.name;
-    if (page.working_size != app_.original_image.size()) {
-        page.working_size = app_.original_image.size();
-        page.panels = kept_on_page(page.panels, page.working_size);
-    }
-    page.page_size = working.decoded_size;
-    app_.panels = page.panels;
-    app_.current_points = page.corners;
-    QObject::disconnect(history_link_);
-    app_.use_history(page.history.get());
-    history_link_ = connect(page.history.get(), &QUndoStack::indexChanged, this, [this] {
-        store_marks();
-        model_.marks_edited(model_.shown());
-    });
-    model_.set_shown(index);
-
-    app_.reset_view(false);
-    app_.mark_shown_page();
-    if (list_) list_->select(index);
-    say_where();
-    return true;
-}
-
-void StoryboardFlow::show_page(int index) {
-    if (!active() || index < 0 || index >= model_.size()) return;
-    if (index == model_.shown()) {
-        if (list_) list_->select(index);
-        return;
-    }
-    const StoryPage& page = model_.page(index);
-    if (page.unreadable || !take_page(index)) {
-        app_.set_status(QStringLiteral("%1 cannot be read: %2").arg(page.name, page.unreadable.value_or(QString())));
-        if (list_) list_->select(model_.shown());
-        return;
-    }
-    model_.prepare(model_.readable_from(index, 1));
-}
-
-void StoryboardFlow::next_page() {
-    if (!active()) return;
-    const int next = model_.readable_from(model_.shown(), 1);
-    if (next < 0) {
-        app_.set_status(QStringLiteral("This is the last page."));
-        return;
-    }
-    show_page(next);
-}
-
-void StoryboardFlow::previous_page() {
-    if (!active()) return;
-    const int previous = model_.readable_from(model_.shown(), -1);
-    if (previous < 0) {
-        app_.set_status(QStringLiteral("This is the first page."));
-        return;
-    }
-    show_page(previous);
-}
-
 void StoryboardFlow::finish_page() {
+    if (refuse_while_preparing()) return;
     if (!app_.current_points.empty()) app_.complete_panel();
     const int shown = model_.shown();
     if (shown < 0) return;
@@ -257,7 +177,7 @@ void StoryboardFlow::stop_finding() { model_.stop_finding(); }
 
 void StoryboardFlow::colours_applied(const ColourSettings& settings) {
     const int shown = model_.shown();
-    if (shown < 0) return;
+    if (shown < 0 || !page_ready()) return;
     model_.set_colours(shown, settings);
     // The adjusted page replaced the one the outlines were drawn over.
     if (app_.selection_mode) app_.show_marks(added_look);
@@ -275,7 +195,8 @@ void StoryboardFlow::update_item(int index) {
 }
 
 void StoryboardFlow::adopt_found_panels(int index) {
-    if (index != model_.shown() || !app_.panels.empty() || !app_.current_points.empty()) return;
+    // A page still being prepared takes the model's panels when it is there.
+    if (index != model_.shown() || !page_ready() || !app_.panels.empty() || !app_.current_points.empty()) return;
     app_.panels = model_.page(index).panels;
     app_.show_marks(added_look);
     say_where();

@@ -27,6 +27,7 @@ void pause_then_process_events(int milliseconds) {
 }  // namespace
 
 void Quadlift::detect_panels() {
+    if (story_->refuse_while_preparing()) return;
     if (adjusted_image.empty()) {
         set_status(QStringLiteral("Please load and adjust an image first"));
         return;

@@ -3,7 +3,6 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "intake/read_page.h"
-#include "storyboard/sidecar_file.h"
 
 namespace quadlift {
 
@@ -34,8 +33,6 @@ PageFindings findings_of(const QString& path, std::int64_t width, bool with_pane
         }
     }
     if (!found) findings = decoded_only(path, width);
-    // Known ahead of the page's first marks file, which then need not read the page again.
-    if (!findings.unreadable) findings.identity = identify_page(path);
     return findings;
 }
 

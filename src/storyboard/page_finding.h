@@ -22,7 +22,6 @@ struct PageFindings {
     std::optional<QString> unreadable;  // why the page cannot be read; nothing else is set then
     cv::Size working_size;
     cv::Size page_size;  // as decoded
-    std::optional<PageIdentity> identity;
     cv::Mat thumbnail;
     Panels panels;  // in working pixels
 };

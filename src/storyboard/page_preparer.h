@@ -1,39 +1,63 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <vector>
 
-#include <QFuture>
+#include <QFutureWatcher>
+#include <QObject>
 #include <QThreadPool>
 
 #include "storyboard/working_page.h"
 
 namespace quadlift {
 
-// Makes one working page ahead of need on a worker thread of its own: the
-// page the user is most likely to go to next.
-class PagePreparer {
+// Holds working pages made ahead of need, each made on a worker thread of its
+// own, one after another: the pages the user is most likely to go to next,
+// and the page the window waits for. `made` tells, on the thread that asked,
+// that a page is there.
+class PagePreparer : public QObject {
+    Q_OBJECT
 public:
-    PagePreparer();
-    ~PagePreparer();  // waits for a page being made
-    PagePreparer(const PagePreparer&) = delete;
-    PagePreparer& operator=(const PagePreparer&) = delete;
+    explicit PagePreparer(QObject* parent = nullptr);
+    ~PagePreparer() override;  // waits for a page being made
 
-    // Starts making this page, in place of the one prepared before.
+    // Starts making this page, unless it is held already.
     void prepare(int index, const QString& path, std::int64_t width, const std::optional<ColourSettings>& colours);
-    // The page when it is the one prepared, waiting for it if it is still
-    // being made; nothing otherwise. Nothing stays prepared afterwards.
-    std::optional<WorkingPage> take(int index);
-    // Lets go of the page prepared (its memory with it).
-    void drop();
-    // The page prepared or being prepared, -1 when none.
-    int index() const { return index_; }
-    bool ready() const { return index_ >= 0 && future_.isFinished(); }
+    // Holds a page made before (the one the window showed last) as made.
+    void hold(int index, WorkingPage page);
+    // Lets go of this page, its memory with it; a page still being made is abandoned.
+    void drop(int index);
+    // Lets go of every page but these.
+    void keep_only(const std::vector<int>& indices);
+    void drop_all();
+
+    bool holds(int index) const { return slots_.count(index) > 0; }
+    bool ready(int index) const;
+    std::vector<int> held() const;
+    // The page when it is made and held; nothing otherwise.
+    const WorkingPage* made_page(int index) const;
+
+    // The page when it is made; nothing when it is not held or still being
+    // made. It is held no more afterwards.
+    std::optional<WorkingPage> take_ready(int index);
+
+signals:
+    void made(int index);
 
 private:
+    // A page being made has its watcher (a child of this object); a page made has its page.
+    struct Slot {
+        QFutureWatcher<WorkingPage>* watcher = nullptr;
+        std::optional<WorkingPage> page;
+    };
+    void page_made(int index);
+    // Lets go of the slot's watcher, and of the page it made when nobody took it.
+    static void let_go_of_watcher(Slot& slot);
+
     QThreadPool pool_;
-    QFuture<WorkingPage> future_;
-    int index_ = -1;
+    std::map<int, Slot> slots_;
 };
 
 }  // namespace quadlift

@@ -40,6 +40,9 @@ struct StoryPage {
     // marks, so only the shown page's history is ever undone or redone.
     std::unique_ptr<QUndoStack> history = std::make_unique<QUndoStack>();
 
+    // Its marks file was looked for (and read when there is one): until then
+    // nobody may tell whether the page has marks of its own.
+    bool marks_known = false;
     // The page file's size and hash, once known.
     std::optional<PageIdentity> identity;
     // The marks came from the page's marks file.

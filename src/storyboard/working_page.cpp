@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include <QThreadPool>
+
 #include "intake/read_page.h"
 #include "intake/rescale.h"
 
@@ -38,10 +40,20 @@ namespace quadlift {
 WorkingPage make_shown_page(const QString& path, std::int64_t width, const std::optional<ColourSettings>& colours) {
     WorkingPage page = make_working_page(path, width, colours);
     if (!page.adjusted.empty()) {
-        page.reduced.set(page.adjusted);
-        page.reduced.level_for(1.0 / 32, nullptr);
+        try {
+            page.reduced.set(page.adjusted);
+            page.reduced.level_for(1.0 / 32, nullptr);
+        } catch (const std::exception&) {
+            // The view makes what it needs of them when it shows the page.
+            page.reduced.clear();
+        }
     }
     return page;
+}
+
+void release_elsewhere(WorkingPage page) {
+    if (page.original.empty() && page.adjusted.empty()) return;
+    QThreadPool::globalInstance()->start([page = std::move(page)]() mutable { page = WorkingPage{}; });
 }
 
 }  // namespace quadlift

@@ -31,6 +31,10 @@ WorkingPage make_working_page(const QString& path, std::int64_t width, const std
 // view's fit of a whole page is then a small reduction of the last one.
 WorkingPage make_shown_page(const QString& path, std::int64_t width, const std::optional<ColourSettings>& colours);
 
+// Lets go of the page on a worker: giving back a working page's memory takes
+// tens of milliseconds, which the window's thread must not spend.
+void release_elsewhere(WorkingPage page);
+
 // The working page from a page already decoded.
 WorkingPage working_page_from(const cv::Mat& decoded, std::int64_t width, const std::optional<ColourSettings>& colours);
 

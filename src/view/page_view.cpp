@@ -182,6 +182,13 @@ void PageView::forget() {
     marks_ = {};
 }
 
+PagePyramid PageView::take_pictures() {
+    PagePyramid pictures = std::move(pyramid_);
+    pictures.forget_spares();
+    forget();
+    return pictures;
+}
+
 void PageView::set_view(cv::Size view, double ratio) {
     if (ratio != ratio_) {
         ratio_ = ratio;

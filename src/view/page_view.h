@@ -18,6 +18,8 @@ class PagePyramid {
 public:
     void set(const cv::Mat& page);  // holds the page, never copies it
     void clear();
+    // Lets go of the levels kept from the page held before.
+    void forget_spares() { spares_.clear(); }
     bool holds(const cv::Mat& page) const;
     const cv::Mat& page() const { return levels_.empty() ? empty_ : levels_[0]; }
     // The smallest level with at least `scale` of the page's resolution
@@ -54,6 +56,8 @@ public:
     // costs no reduction of the whole page.
     void adopt(PagePyramid pyramid);
     void forget();
+    // Forgets the page, handing over its reduced pictures made so far.
+    PagePyramid take_pictures();
     bool showing() const { return !pyramid_.page().empty(); }
     const cv::Mat& page() const { return pyramid_.page(); }
     const Marks& marks() const { return marks_; }

@@ -1,10 +1,17 @@
 // The storyboard model and its pure steps: no window.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <opencv2/imgcodecs.hpp>
 
@@ -16,8 +23,11 @@
 #include "storyboard/page_finding.h"
 #include "storyboard/page_order.h"
 #include "storyboard/page_state.h"
+#include "storyboard/quick_page.h"
+#include "storyboard/sidecar_file.h"
 #include "storyboard/storyboard.h"
 #include "storyboard/working_page.h"
+#include "support/gate.h"
 #include "support/ui_support.h"
 
 namespace quadlift::testing {
@@ -221,11 +231,186 @@ TEST(SavedMarks, AnotherStoryboardOpensTheSameWorkingPixels) {
 
         Storyboard again;
         again.open({page}, width);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !again.looking_up(); }, 120000));
         EXPECT_TRUE(again.page(0).restored);
         EXPECT_EQ(again.page(0).working_size, working);
         EXPECT_EQ(again.page(0).panels, marked);
     }
     qunsetenv("XDG_DATA_HOME");
+}
+
+}  // namespace
+}  // namespace quadlift::testing
+
+namespace quadlift::testing {
+namespace {
+
+constexpr int patience_ms = 120000;
+
+// Marks saved beside the page: one panel over its top-left quarter.
+void save_one_panel(const QString& page, cv::Size size) {
+    const SavedMarks marks{QFileInfo(page).fileName(), *identify_page(page), size, 600, false, std::nullopt,
+                           {{cv::Point2d(0, 0), cv::Point2d(size.width / 2.0, 0),
+                             cv::Point2d(size.width / 2.0, size.height / 2.0), cv::Point2d(0, size.height / 2.0)}}};
+    ASSERT_FALSE(write_marks(page, marks).failure);
+}
+
+// Pages of different grids, 450 x 600, opened at width 600.
+struct StoryboardPages : ::testing::Test {
+    void SetUp() override {
+        ASSERT_TRUE(data.isValid());
+        qputenv("XDG_DATA_HOME", data.path().toUtf8());
+        for (int i = 0; i < 5; ++i)
+            paths << write_page(storyboard_page(1 + i % 3, 1 + i / 3, {450, 600}).image,
+                                temp.filePath(QString("page%1.png").arg(i + 1)));
+    }
+    void TearDown() override { qunsetenv("XDG_DATA_HOME"); }
+    bool wait_for(const std::function<bool()>& done) { return QTest::qWaitFor(done, patience_ms); }
+
+    QTemporaryDir temp, data;
+    QStringList paths;
+};
+
+TEST_F(StoryboardPages, BothNeighboursOfTheShownPageArePreparedAndNoOtherPage) {
+    QFile junk(temp.filePath("junk.jpg"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a picture");
+    junk.close();
+    Storyboard board;
+    board.open(paths + QStringList{junk.fileName()}, 600);
+    board.set_shown(2);
+    ASSERT_TRUE(wait_for([&] { return board.prepared(1) && board.prepared(2) && board.prepared(3); }));
+    EXPECT_FALSE(board.preparing(0));
+    EXPECT_FALSE(board.preparing(4));
+    std::optional<WorkingPage> shown = board.take_ready(2);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->original.size(), cv::Size(600, 800));
+    EXPECT_FALSE(board.preparing(2)) << "the window holds it now";
+
+    // One page on: the page left is the one before, the one two back goes, the next is made.
+    board.set_shown(3, std::move(*shown));
+    EXPECT_TRUE(board.prepared(2)) << "kept, not made again";
+    EXPECT_FALSE(board.preparing(1));
+    ASSERT_TRUE(wait_for([&] { return board.prepared(3) && board.prepared(4); }));
+    shown = board.take_ready(3);
+    ASSERT_TRUE(shown);
+
+    // A page that cannot be made is nobody's neighbour.
+    board.set_shown(4, std::move(*shown));
+    ASSERT_TRUE(wait_for([&] { return board.page(5).unreadable.has_value(); }));
+    EXPECT_FALSE(board.preparing(5));
+    EXPECT_EQ(board.readable_from(4, 1), -1);
+
+    // New colours make the page prepared with the old ones useless: it is made again with the new.
+    const ColourSettings darker{-40, 1.0, 1.0};
+    board.set_colours(3, darker);
+    EXPECT_FALSE(board.prepared(3));
+    ASSERT_TRUE(wait_for([&] { return board.prepared(3); }));
+    std::optional<WorkingPage> recoloured = board.take_ready(3);
+    ASSERT_TRUE(recoloured);
+    EXPECT_EQ(cv::norm(recoloured->adjusted, make_working_page(paths[3], 600, darker).adjusted, cv::NORM_INF), 0);
+}
+
+// The lookups wait at a gate while the test looks at the storyboard.
+TEST_F(StoryboardPages, MarksAreLookedUpOnAWorkerShownPageFirstAndTheFinderWaitsForThem) {
+    save_one_panel(paths[3], {450, 600});
+    auto gate = std::make_shared<Gate>();
+    std::mutex mutex;
+    QStringList order;
+    std::set<QThread*> threads;
+    Storyboard board;
+    board.set_lookup_hook([gate, &mutex, &order, &threads](const QString& path) {
+        {
+            const std::lock_guard lock(mutex);
+            order << QFileInfo(path).fileName();
+            threads.insert(QThread::currentThread());
+        }
+        gate->wait();
+    });
+    int found_before_marks = 0;
+    QObject::connect(&board, &Storyboard::finding_started, [&](int index) { found_before_marks += !board.page(index).marks_known; });
+    board.open(paths, 600);
+    board.start_finding();
+    ASSERT_TRUE(wait_for([&] { return gate->arrivals() == 1; }));
+    QTest::qWait(50);
+    EXPECT_TRUE(board.looking_up());
+    EXPECT_EQ(board.finding_page(), -1) << "no page's marks are known yet";
+    board.set_shown(3);
+    gate->open();
+    ASSERT_TRUE(wait_for([&] {
+        for (int i = 0; i < board.size(); ++i)
+            if (board.page(i).search != Search::done) return false;
+        return !board.looking_up() && board.finding_page() < 0;
+    }));
+    EXPECT_EQ(order, (QStringList{"page1.png", "page4.png", "page5.png", "page3.png", "page2.png"}));
+    EXPECT_EQ(threads.size(), 1u);
+    EXPECT_FALSE(threads.count(QThread::currentThread()));
+    EXPECT_EQ(found_before_marks, 0);
+    EXPECT_TRUE(board.page(3).restored);
+    EXPECT_EQ(board.page(3).panels.size(), 1u) << "the saved marks, not the panels found";
+    EXPECT_EQ(board.page(2).panels, find_on_page(paths[2], 600).panels) << "found as the finder finds";
+    for (int i = 0; i < board.size(); ++i) EXPECT_EQ(board.page(i).identity, identify_page(paths[i])) << i;
+}
+
+TEST_F(StoryboardPages, LookupsOfAStoryboardClosedMeanwhileAreDroppedAndDestroyingWaitsForTheOneRunning) {
+    save_one_panel(paths[0], {450, 600});
+    auto gate = std::make_shared<Gate>();
+    Storyboard board;
+    board.set_lookup_hook([gate](const QString&) { gate->wait(); });
+    board.open({paths[0], paths[1], paths[2]}, 600);
+    ASSERT_TRUE(wait_for([&] { return gate->arrivals() == 1; }));
+    // Opened again with other pages while the first page of the first ones is being looked up.
+    board.open({paths[4]}, 600);
+    gate->open();
+    ASSERT_TRUE(wait_for([&] { return !board.looking_up(); }));
+    QTest::qWait(50);
+    EXPECT_EQ(gate->arrivals(), 2) << "only the page being looked up and the new page";
+    EXPECT_FALSE(board.page(0).restored) << "the first storyboard's marks went nowhere";
+    EXPECT_TRUE(board.page(0).panels.empty());
+    EXPECT_EQ(board.page(0).identity, identify_page(paths[4]));
+
+    auto held = std::make_shared<Gate>();
+    auto doomed = std::make_unique<Storyboard>();
+    doomed->set_lookup_hook([held](const QString&) { held->wait(); });
+    doomed->open(paths, 600);
+    ASSERT_TRUE(wait_for([&] { return held->arrivals() == 1; }));
+    std::thread opener([held] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        held->open();
+    });
+    doomed.reset();
+    opener.join();
+    EXPECT_EQ(held->arrivals(), 1) << "the pages still waiting are never looked up";
+}
+
+TEST(QuickPage, ReducesAsFarAsStillCoversTheView) {
+    struct Case {
+        cv::Size decoded, view;
+        int factor;
+    };
+    const Case cases[] = {
+        {{3000, 4243}, {1100, 800}, 4},  // 750 x 1061 fits at 0.75
+        {{3000, 4243}, {2000, 1500}, 2},  // high density: 1500 x 2122 fits at 0.71
+        {{3000, 4243}, {4000, 5000}, 1},
+        {{4243, 3000}, {1100, 800}, 2},   // landscape: 1061 x 750 would be enlarged
+        {{8000, 6000}, {800, 600}, 8},
+        {{300, 400}, {1100, 800}, 1},
+        {{}, {1100, 800}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.decoded << " in " << c.view);
+        EXPECT_EQ(reduction_for(c.decoded, c.view), c.factor);
+    }
+
+    QTemporaryDir temp;
+    const cv::Mat page = storyboard_page(2, 2, {1600, 1200}).image;
+    for (const char* name : {"page.jpg", "page.png"}) {
+        SCOPED_TRACE(name);
+        const QString path = write_page(page, temp.filePath(name));
+        EXPECT_EQ(quick_page(path, {}, {500, 300}).size(), cv::Size(400, 300)) << "the size read from the file";
+        EXPECT_EQ(quick_page(path, {1600, 1200}, {700, 500}).size(), cv::Size(800, 600));
+    }
+    EXPECT_TRUE(quick_page(temp.filePath("missing.jpg"), {}, {500, 300}).empty());
 }
 
 }  // namespace

@@ -44,7 +44,9 @@ struct SavedMarksInTheWindow : ::testing::Test {
         app.dialogs->file_lists.push_back(paths);
         answer_width_dialog({QStringLiteral("1200")});
         app.app->load_image();
-        QApplication::processEvents();
+        // Every marks file read, and the first page in the window.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return app.app->storyboard().page_ready() && !model(app).looking_up(); }, patience_ms));
     }
     static const Storyboard& model(AppUnderTest& app) { return app.app->storyboard().model(); }
     static void wait_for_finding(AppUnderTest& app) {
@@ -96,6 +98,7 @@ TEST_F(SavedMarksInTheWindow, EveryChangeIsOnDiskAtOnceAndReopeningGivesItBackWi
     adjust->apply_adjustments();
     t.app->finish_selection();
     ASSERT_EQ(model(t).shown(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return t.app->storyboard().page_ready(); }, patience_ms));
     // The second page: one panel deleted, undone and deleted again.
     const Panel gone = model(t).page(1).panels[0];
     const cv::Point inside = (gone.box[0] + gone.box[2]) / 2;
@@ -227,6 +230,7 @@ TEST_F(SavedMarksInTheWindow, MarksOfAChangedPageOrUnreadableOnesAreKeptUntilThe
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         t.app->storyboard().show_page(i);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return t.app->storyboard().page_ready(); }, patience_ms));
         t.mark_panel({cv::Point(10, 10), cv::Point(60, 10), cv::Point(60, 60), cv::Point(10, 60)});
         settle();
         ASSERT_TRUE(marks_on_disk(pages[i]));

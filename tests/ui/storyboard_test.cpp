@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QShortcut>
 #include <QTest>
@@ -25,7 +26,10 @@
 #include "find/find_panels.h"
 #include "pages/storyboard_flow.h"
 #include "storyboard/page_finding.h"
+#include "storyboard/working_page.h"
+#include "support/gate.h"
 #include "support/ui_support.h"
+#include "view/image_label.h"
 
 namespace quadlift::testing {
 namespace {
@@ -65,12 +69,18 @@ struct Storyboarding : ::testing::Test {
     }
 
     void open(const QStringList& paths, const QString& width = QStringLiteral("1200")) {
+        start_opening(paths, width);
+        wait_for_page();
+    }
+    // Returns as the window does: with the list, before the first page is there.
+    void start_opening(const QStringList& paths, const QString& width = QStringLiteral("1200")) {
         StdoutCapture quiet;
         t.dialogs->file_lists.push_back(paths);
         answer_width_dialog({width});
         t.app->load_image();
-        QApplication::processEvents();
     }
+    // The shown page is in the window once its working page is made and its marks read.
+    void wait_for_page() { ASSERT_TRUE(QTest::qWaitFor([this] { return story().page_ready(); }, patience_ms)); }
     StoryboardFlow& story() const { return t.app->storyboard(); }
     const Storyboard& model() const { return story().model(); }
     QListWidget* list() const { return t.root->findChild<QListWidget*>("page_list"); }
@@ -88,11 +98,25 @@ struct Storyboarding : ::testing::Test {
         return working_panels(find_panels(decoded), decoded.size(), working_size_of(decoded.size(), 1200));
     }
     void page_key(Qt::Key key) {
+        press(key);
+        wait_for_page();
+    }
+    void press(Qt::Key key) {
         // Shortcuts work in the active window; a closed dialog may have left none active.
         t.root->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(t.root.get()));
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : t.root.get(), key);
-        QApplication::processEvents();
+    }
+    void click_item(int i) {
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->visualItemRect(list()->item(i)).center());
+    }
+    // A left click on the view, as the user clicks: on a page pixel, or in the
+    // middle of the view while there is no page to aim at.
+    void click_view(cv::Point page_pixel) {
+        QTest::mouseClick(t.app->image_label.data(), Qt::LeftButton, {}, t.view_position_of(page_pixel));
+    }
+    void click_view_middle() {
+        QTest::mouseClick(t.app->image_label.data(), Qt::LeftButton, {}, t.app->image_label->rect().center());
     }
 
     AppUnderTest t;
@@ -204,12 +228,14 @@ TEST_F(Storyboarding, PageKeysAndClicksStepThroughPagesEachKeepingItsMarksAndHis
 
 TEST_F(Storyboarding, FindingNeverReplacesWhatWasMarkedByHand) {
     open({pages[0], pages[1], pages[2]});
-    // Marked before the finder's result for these pages can arrive: no events were processed.
+    // Marked before the finder's result for these pages can arrive: finding starts as the
+    // first page comes, and no events are processed from there on.
     t.app->on_click(t.view_position_of({20, 20}));
     t.app->on_click(t.view_position_of({100, 20}));
     t.app->on_click(t.view_position_of({100, 100}));
     t.app->on_click(t.view_position_of({20, 100}));
     story().next_page();
+    wait_for_page();
     t.app->on_click(t.view_position_of({50, 50}));
     wait_for_finding();
     EXPECT_EQ(model().page(0).panels.size(), 1u);
@@ -225,11 +251,14 @@ TEST_F(Storyboarding, FinishSelectionChecksThePageAndShowsTheNextNotChecked) {
     open({pages[0], t.path("junk.jpg"), pages[1], pages[2]});
     wait_for_finding();
     story().show_page(3);
+    wait_for_page();
     t.app->finish_selection();
     EXPECT_EQ(item(3), "page03.png\n6 panels · checked");
     EXPECT_EQ(model().shown(), 0) << "round to the first page not checked";
+    wait_for_page();
     QTest::mouseClick(find_button(t.app->selection_frame, "Finish Selection"), Qt::LeftButton);
     EXPECT_EQ(model().shown(), 2);
+    wait_for_page();
     EXPECT_EQ(name_of_item(0), "Page 1 of 4, page01.png, 4 panels, checked");
 
     // "3. Detect Panels" keeps the page's panels.
@@ -247,6 +276,7 @@ TEST_F(Storyboarding, ExportAllWritesTheBytesOfEachPageExportedAloneNumberedOn) 
     wait_for_finding();
     // The second page gets a colour adjustment, then the first page is shown again.
     story().next_page();
+    wait_for_page();
     AdjustWindow* adjust = open_adjust_window(*t.app);
     ASSERT_TRUE(adjust);
     adjust->brightness->setValue(25);
@@ -255,6 +285,7 @@ TEST_F(Storyboarding, ExportAllWritesTheBytesOfEachPageExportedAloneNumberedOn) 
     adjust->apply_adjustments();
     EXPECT_TRUE(t.app->selection_mode);
     story().previous_page();
+    wait_for_page();
     t.app->finish_selection();  // page 1 checked; pages 2 and 3 are not
 
     const QString out = t.path("out");
@@ -329,7 +360,10 @@ TEST_F(Storyboarding, ExportAllWritesTheBytesOfEachPageExportedAloneNumberedOn) 
 TEST_F(Storyboarding, CancelledExportStopsAfterAFileAndSaysHowManyWereWritten) {
     open({pages[0], pages[2], pages[0], pages[2], pages[0]}, "2400");
     wait_for_finding();
-    for (int i = 0; i < 5; ++i) t.app->finish_selection();
+    for (int i = 0; i < 5; ++i) {
+        t.app->finish_selection();
+        wait_for_page();
+    }
     const std::int64_t total = story().panel_total();
     ASSERT_EQ(total, 4 + 6 + 4 + 6 + 4);
     const QString out = t.path("out");
@@ -391,6 +425,98 @@ TEST_F(Storyboarding, OneLoadedPageOrClearImageGoesBackToPageAtATime) {
     EXPECT_EQ(t.app->storyboard_pages(), 0);
     EXPECT_FALSE(list());
     EXPECT_EQ(t.status(), "Image cleared. Click 'Load Image' to begin.");
+}
+
+// Both pages next to the shown one are made ahead: Page Up comes at once,
+// as Page Down does, and nothing further away is held.
+TEST_F(Storyboarding, PageUpAndPageDownBothShowAPagePreparedAhead) {
+    const QString fourth = write_page(storyboard_page(2, 3).image, t.path("page04.png"));
+    open({pages[0], pages[1], pages[2], fourth});
+    ASSERT_TRUE(QTest::qWaitFor([this] { return model().prepared(1); }, patience_ms));
+    EXPECT_FALSE(model().preparing(2));
+    page_key(Qt::Key_PageDown);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return model().prepared(0) && model().prepared(2); }, patience_ms));
+    EXPECT_FALSE(model().preparing(3));
+
+    for (const auto& [key, to] : {std::pair{Qt::Key_PageUp, 0}, std::pair{Qt::Key_PageDown, 1}}) {
+        SCOPED_TRACE(to);
+        ASSERT_TRUE(QTest::qWaitFor([this, to = to] { return model().prepared(to); }, patience_ms));
+        press(key);
+        EXPECT_EQ(model().shown(), to);
+        EXPECT_TRUE(story().page_ready()) << "shown with no wait";
+        EXPECT_EQ(t.app->original_image.size(), cv::Size(1200, 1600));
+        EXPECT_TRUE(t.app->selection_mode);
+    }
+    EXPECT_TRUE(model().prepared(0)) << "the page left is kept as the one before";
+}
+
+// Every marks file waits at a gate: the window still opens, lists the pages,
+// answers clicks and pages, and takes the page once its marks are known.
+TEST_F(Storyboarding, TheWindowAnswersWhileThePagesMarksAreStillBeingRead) {
+    auto gate = std::make_shared<Gate>();
+    story().model().set_lookup_hook([gate](const QString&) { gate->wait(); });
+    const auto opened = qScopeGuard([gate] { gate->open(); });
+    start_opening({pages[0], pages[1], pages[2]});
+    ASSERT_TRUE(list());
+    EXPECT_EQ(list()->count(), 3);
+    EXPECT_EQ(list()->currentRow(), 0);
+    EXPECT_EQ(t.status(), "Page 1 of 3: page01.png is being prepared; its panels can be marked in a moment.");
+    QTest::qWait(100);
+    EXPECT_EQ(gate->arrivals(), 1);
+    EXPECT_FALSE(story().page_ready()) << "its marks are not known yet";
+
+    click_view_middle();
+    EXPECT_EQ(t.status(), "Page 1 is still being prepared; try again in a moment.");
+    EXPECT_TRUE(t.app->current_points.empty());
+    t.app->detect_panels();
+    EXPECT_EQ(t.status(), "Page 1 is still being prepared; try again in a moment.");
+    press(Qt::Key_PageDown);
+    EXPECT_EQ(model().shown(), 1);
+    EXPECT_EQ(list()->currentRow(), 1);
+    click_item(2);
+    EXPECT_EQ(model().shown(), 2);
+    EXPECT_FALSE(model().preparing(0)) << "a page no longer next to the shown one";
+
+    gate->open();
+    wait_for_page();
+    EXPECT_EQ(model().shown(), 2);
+    EXPECT_EQ(t.app->original_image.size(), cv::Size(1200, 1600));
+    click_view({300, 300});
+    EXPECT_EQ(t.app->current_points.size(), 1u);
+}
+
+// A page chosen from the list that nobody prepared shows at once as a quick
+// picture, takes no marks until its working page is there, then is taken;
+// a page left before its working page arrived never comes.
+TEST_F(Storyboarding, APageChosenFromTheListShowsAtOnceAndIsTakenWhenMade) {
+    const QString fourth = write_page(storyboard_page(2, 3).image, t.path("page04.png"));
+    const QString fifth = write_page(storyboard_page(3, 3).image, t.path("page05.png"));
+    open({pages[0], pages[1], pages[2], fourth, fifth});
+    click_item(4);
+    EXPECT_EQ(model().shown(), 4);
+    EXPECT_FALSE(story().page_ready());
+    ASSERT_TRUE(t.app->image_label);
+    EXPECT_FALSE(t.app->image_label->pixmap().isNull()) << "the quick picture";
+    EXPECT_EQ(t.status(), "Page 5 of 5: page05.png is being prepared; its panels can be marked in a moment.");
+    click_view_middle();
+    EXPECT_EQ(t.status(), "Page 5 is still being prepared; try again in a moment.");
+    EXPECT_FALSE(t.app->mark_history->canUndo());
+    wait_for_page();
+    EXPECT_EQ(model().shown(), 4);
+    EXPECT_EQ(t.app->original_image.size(), cv::Size(1200, 1600));
+    EXPECT_TRUE(t.app->selection_mode);
+    click_view({300, 300});
+    EXPECT_EQ(t.app->current_points.size(), 1u) << "marks once the page is there";
+
+    // Page 3, then page 1 before page 3 was made: page 1 is what the window holds.
+    click_item(2);
+    click_item(0);
+    EXPECT_FALSE(model().preparing(2)) << "dropped when left";
+    wait_for_page();
+    QTest::qWait(100);
+    EXPECT_EQ(model().shown(), 0);
+    EXPECT_EQ(list()->currentRow(), 0);
+    EXPECT_EQ(cv::norm(t.app->original_image, make_working_page(pages[0], 1200, std::nullopt).original, cv::NORM_INF), 0);
 }
 
 }  // namespace
