@@ -16,6 +16,7 @@
 #include "export/panel_jpegs.h"
 #include "export/working_image.h"
 #include "cli/animatic_command.h"
+#include "cli/interruption.h"
 #include "cli/progress_line.h"
 #include "intake/read_page.h"
 #include "export/numbering.h"
@@ -278,6 +279,8 @@ int export_command(const ExportOptions& options, const QStringList& pages, std::
 
     Tally tally;
     std::vector<WrittenPanel> written;
+    const StopOnInterrupt interruption;
+    qsizetype exported = 0;
     {
         ProgressLine progress(err, show_progress);
         PageExporter exporter(options, *first, out, err, progress);
@@ -287,7 +290,7 @@ int export_command(const ExportOptions& options, const QStringList& pages, std::
         std::future<ReadPage> next;
         const auto read = [](const QString& path) { return read_page(path); };
         if (!pages.isEmpty()) next = std::async(std::launch::async, read, pages.first());
-        for (qsizetype i = 0; i < pages.size(); ++i) {
+        for (qsizetype i = 0; i < pages.size() && !StopOnInterrupt::signal(); ++i, ++exported) {
             progress.show(i, pages.size(), pages[i]);
             const auto read_next = [&] {
                 if (i + 1 < pages.size()) next = std::async(std::launch::async, read, pages[i + 1]);
@@ -296,7 +299,13 @@ int export_command(const ExportOptions& options, const QStringList& pages, std::
         }
         written = exporter.written();
     }
-    print_total(tally, pages.size(), options, out);
+    print_total(tally, exported, options, out);
+    if (const int signal = StopOnInterrupt::signal()) {
+        err << "quadlift: stopped when asked; " << counted(pages.size() - exported, "page", "pages") << " of "
+            << pages.size() << " not exported" << (options.animatic ? ", no animatic written" : "") << '\n'
+            << std::flush;
+        return 128 + signal;
+    }
     const bool animatic_well = !options.animatic || write_animatic(written, options, out, err, show_progress);
     return tally.all_well() && animatic_well ? 0 : 1;
 }
