@@ -20,8 +20,10 @@ PACKAGES := build-essential cmake pkg-config \
 
 # Only `make fuzz` needs these.
 FUZZ_PACKAGES := clang libclang-rt-14-dev
+# Only `make bench` needs these: the Python + OpenCV loop the export is timed against.
+BENCH_PACKAGES := python3-opencv
 
-.PHONY: run test test-plain test-sanitized package bench score-finder fuzz deps fuzz-deps build build-sanitized configure clean
+.PHONY: run test test-plain test-sanitized package bench score-finder fuzz deps fuzz-deps bench-deps build build-sanitized configure clean
 
 run: build
 	./$(BUILD_DIR)/src/quadlift
@@ -65,11 +67,12 @@ fuzz: fuzz-deps
 		[ "$$status" = 0 ] || exit $$status; \
 	done
 
-bench: build
+bench: build bench-deps
 	QT_QPA_PLATFORM=offscreen ./$(BUILD_DIR)/bench/quadlift_bench 2>/dev/null
 	QT_QPA_PLATFORM=offscreen /usr/bin/time -v ./$(BUILD_DIR)/bench/working_run 2>&1 | \
 		grep -v -e propagateSizeHints -e '^	[^M]'
 	./$(BUILD_DIR)/bench/batch_bench
+	./$(BUILD_DIR)/bench/export_run
 	QT_QPA_PLATFORM=offscreen ./$(BUILD_DIR)/bench/storyboard_run 2>/dev/null
 	QT_QPA_PLATFORM=offscreen ./$(BUILD_DIR)/bench/hundred_pages_run 100 2>/dev/null
 	./$(BUILD_DIR)/bench/timeline_bench
@@ -100,6 +103,8 @@ deps:
 
 fuzz-deps: deps
 	@$(MAKE) --no-print-directory PACKAGES="$(FUZZ_PACKAGES)" deps
+bench-deps: deps
+	@$(MAKE) --no-print-directory PACKAGES="$(BENCH_PACKAGES)" deps
 
 $(BUILD_DIR)/CMakeCache.txt: | deps
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -1,6 +1,6 @@
 // The three timelines of a thousand panels, written as the command line
 // writes them after the panels: one whole process, timed from outside
-// (farm-bench) and from inside. Target: 50 ms for the whole process.
+// (/usr/bin/time -v) and from inside. Target: 50 ms for the whole process.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

@@ -10,8 +10,13 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <opencv2/core/utility.hpp>
+
 #include "export/page_panels.h"
+#include "export/panel_jpegs.h"
+#include "export/working_image.h"
 #include "cli/animatic_command.h"
+#include "cli/interruption.h"
 #include "cli/progress_line.h"
 #include "intake/read_page.h"
 #include "export/numbering.h"
@@ -68,6 +73,17 @@ bool make_folder(const QString& folder, std::ostream& err) {
     return false;
 }
 
+// Each file written whole, in parallel; per file, why it could not be.
+std::vector<std::optional<QString>> write_jpegs(const std::vector<PanelJpeg>& jpegs, const std::vector<QString>& paths) {
+    std::vector<std::optional<QString>> failures(jpegs.size());
+    cv::parallel_for_(cv::Range(0, static_cast<int>(jpegs.size())), [&](const cv::Range& range) {
+        for (int i = range.start; i < range.end; ++i)
+            failures[i] = jpegs[i].bytes.empty() ? std::optional(QStringLiteral("the JPEG encoder failed"))
+                                                 : write_file_bytes(jpegs[i].bytes, paths[i]);
+    });
+    return failures;
+}
+
 class PageExporter {
 public:
     PageExporter(const ExportOptions& options, std::int64_t first, std::ostream& out, std::ostream& err,
@@ -82,7 +98,8 @@ public:
         const cv::Size decoded = read.page.size();
         const auto saved = read.page.empty() || options_.ignore_saved ? std::nullopt : saved_marks(path, decoded);
         const std::int64_t width = saved && !options_.width_given ? saved->working_width : options_.width;
-        const auto reason = make_working_page(std::move(read), width, saved ? saved->colours : std::nullopt);
+        const auto reason = make_working_page(read, width, saved ? saved->colours : std::nullopt);
+        read.page.release();
         const cv::Mat& working = working_;
         page_made();
         if (reason) {
@@ -95,20 +112,20 @@ public:
                                    : rounded_panels(find_panels(working), working.size());
         const char* source = saved ? " (saved marks)" : " (found)";
         Panels panels;
-        std::vector<cv::Mat> images;
-        const auto rectified = rectify_panels(found, working, mode_);
+        std::vector<PanelJpeg> jpegs;
+        auto made = panel_jpegs(found, working, mode_);
         progress_.clear();
         for (std::size_t i = 0; i < found.size(); ++i) {
-            if (rectified[i]) {
+            if (made[i]) {
                 panels.push_back(found[i]);
-                images.push_back(std::move(*rectified[i]));
+                jpegs.push_back(std::move(*made[i]));
             } else {
                 err_ << "quadlift: " << path.toStdString() << ": found panel " << i + 1
                      << " encloses no area at " << mode_ << " resolution; left out\n";
                 ++tally.failed_files;
             }
         }
-        const auto count = static_cast<std::int64_t>(images.size());
+        const auto count = static_cast<std::int64_t>(jpegs.size());
         if (count > 0 && (!next_ || *next_ > std::numeric_limits<std::int64_t>::max() - (count - 1))) {
             err_ << "quadlift: the file numbers would pass the highest there can be\n";
             tally.numbers_ran_out = true;
@@ -123,18 +140,18 @@ public:
             paths.push_back(out_dir.filePath(QString::fromStdString(panel_file_name(base_, first + k))));
             labels.push_back(format_file_number(first + k));
         }
-        const auto failures = write_panel_images(images, paths);
+        const auto failures = write_jpegs(jpegs, paths);
         for (std::size_t k = 0; k < failures.size(); ++k) {
             if (!failures[k]) {
                 ++tally.written;
-                written_.push_back({QFileInfo(paths[k]).absoluteFilePath(), images[k].size(), file_name_part(path),
+                written_.push_back({QFileInfo(paths[k]).absoluteFilePath(), jpegs[k].size, file_name_part(path),
                                     page_number_, panels[k].timing, saved ? saved->hold_rate : rate_24});
                 continue;
             }
             err_ << "quadlift: cannot write " << paths[k].toStdString() << ": " << failures[k]->toStdString() << '\n';
             ++tally.failed_files;
         }
-        images.clear();
+        jpegs.clear();
         ++page_number_;
         if (options_.review_directory) write_review(path, working, panels, labels, tally);
 
@@ -163,15 +180,10 @@ public:
 private:
     // The page as the window loads it: decoded, rescaled to the working width,
     // then its colours adjusted as they were when its marks were saved.
-    std::optional<QString> make_working_page(ReadPage read, std::int64_t width,
+    std::optional<QString> make_working_page(const ReadPage& read, std::int64_t width,
                                              const std::optional<ColourSettings>& colours) {
         if (read.page.empty()) return read.reason;
-        try {
-            rescale_to_width(read.page, width, working_);
-            if (colours) working_ = adjust_colours(working_, *colours);
-        } catch (const std::exception& e) {
-            return QString::fromUtf8(e.what());
-        }
+        if (const auto why = make_working_image(read.page, width, colours, working_)) return QString::fromStdString(*why);
         return std::nullopt;
     }
 
@@ -267,6 +279,8 @@ int export_command(const ExportOptions& options, const QStringList& pages, std::
 
     Tally tally;
     std::vector<WrittenPanel> written;
+    const StopOnInterrupt interruption;
+    qsizetype exported = 0;
     {
         ProgressLine progress(err, show_progress);
         PageExporter exporter(options, *first, out, err, progress);
@@ -274,18 +288,24 @@ int export_command(const ExportOptions& options, const QStringList& pages, std::
         // straightened and written; it waits for this page's rescaling so that
         // only one decoded page is held at a time.
         std::future<ReadPage> next;
-        if (!pages.isEmpty()) next = std::async(std::launch::async, read_page, pages.first());
-        for (qsizetype i = 0; i < pages.size(); ++i) {
+        const auto read = [](const QString& path) { return read_page(path); };
+        if (!pages.isEmpty()) next = std::async(std::launch::async, read, pages.first());
+        for (qsizetype i = 0; i < pages.size() && !StopOnInterrupt::signal(); ++i, ++exported) {
             progress.show(i, pages.size(), pages[i]);
-            ReadPage read = next.get();
             const auto read_next = [&] {
-                if (i + 1 < pages.size()) next = std::async(std::launch::async, read_page, pages[i + 1]);
+                if (i + 1 < pages.size()) next = std::async(std::launch::async, read, pages[i + 1]);
             };
-            if (!exporter.export_page(pages[i], std::move(read), read_next, tally)) break;
+            if (!exporter.export_page(pages[i], next.get(), read_next, tally)) break;
         }
         written = exporter.written();
     }
-    print_total(tally, pages.size(), options, out);
+    print_total(tally, exported, options, out);
+    if (const int signal = StopOnInterrupt::signal()) {
+        err << "quadlift: stopped when asked; " << counted(pages.size() - exported, "page", "pages") << " of "
+            << pages.size() << " not exported" << (options.animatic ? ", no animatic written" : "") << '\n'
+            << std::flush;
+        return 128 + signal;
+    }
     const bool animatic_well = !options.animatic || write_animatic(written, options, out, err, show_progress);
     return tally.all_well() && animatic_well ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "export/scratch.h"
 #include "intake/rescale.h"
 
 namespace quadlift {
@@ -41,6 +42,11 @@ cv::Size rectified_size(const Quad& p) {
 }
 
 std::optional<cv::Mat> rectify_panel(const Panel& panel, const cv::Mat& source, const std::string& mode) {
+    return rectify_panel(panel, source, mode, nullptr);
+}
+
+std::optional<cv::Mat> rectify_panel(const Panel& panel, const cv::Mat& source, const std::string& mode,
+                                     PanelScratch* scratch) {
     Quad corners;
     std::transform(panel.box.begin(), panel.box.end(), corners.begin(),
                    [](cv::Point p) { return cv::Point2f(p); });
@@ -53,11 +59,11 @@ std::optional<cv::Mat> rectify_panel(const Panel& panel, const cv::Mat& source, 
     const float w = static_cast<float>(size.width - 1), h = static_cast<float>(size.height - 1);
     const Quad target{cv::Point2f(0, 0), cv::Point2f(w, 0), cv::Point2f(w, h), cv::Point2f(0, h)};
     const cv::Mat m = cv::getPerspectiveTransform(p.data(), target.data());
-    cv::Mat warped;
+    cv::Mat warped = scratch ? scratch->warped(size, source.type()) : cv::Mat();
     cv::warpPerspective(source, warped, m, size);
     if (*output == size) return warped;
 
-    cv::Mat scaled;
+    cv::Mat scaled = scratch ? scratch->scaled(*output, source.type()) : cv::Mat();
     cv::resize(warped, scaled, *output, 0, 0, cv::INTER_CUBIC);
     return scaled;
 }

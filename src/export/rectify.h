@@ -21,4 +21,10 @@ cv::Size rectified_size(const Quad& sorted);
 std::optional<cv::Mat> rectify_panel(const Panel& panel, const cv::Mat& source,
                                      const std::string& mode);
 
+class PanelScratch;
+// The same, its pictures made in `scratch` (when given): the result is a view
+// of the scratch's pixels, valid until the scratch is used again.
+std::optional<cv::Mat> rectify_panel(const Panel& panel, const cv::Mat& source, const std::string& mode,
+                                     PanelScratch* scratch);
+
 }  // namespace quadlift

@@ -4,10 +4,23 @@
 
 #include <opencv2/imgcodecs.hpp>
 
+#include "shapes/large_mat.h"
+
 namespace quadlift {
 
 cv::Mat decode_page(const QString& path) {
-    return cv::imread(QFile::encodeName(path).toStdString());
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray bytes = file.readAll();
+    if (bytes.isEmpty()) return {};
+    // A page is tens of megabytes: fresh small pages for it would cost the
+    // decoder more faults than decoding costs (see large_mat).
+    cv::Mat page;
+    page.allocator = large_mat_allocator();
+    const cv::Mat encoded(1, static_cast<int>(bytes.size()), CV_8U, const_cast<char*>(bytes.constData()));
+    // Left empty when no decoder knows the bytes.
+    cv::imdecode(encoded, cv::IMREAD_COLOR, &page);
+    return page;
 }
 
 QString directory_part(const QString& path) {

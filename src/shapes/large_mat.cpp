@@ -53,14 +53,17 @@ public:
 
 }  // namespace
 
+cv::MatAllocator* large_mat_allocator() {
+    // Never destroyed: images made here may outlive every other static object.
+    static auto* const allocator = new HugePageAllocator;
+    return allocator;
+}
+
 cv::Mat large_mat(cv::Size size, int type) {
     cv::Mat mat;
     if (static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height) * CV_ELEM_SIZE(type) >=
-        large_enough) {
-        // Never destroyed: images made here may outlive every other static object.
-        static const auto* allocator = new HugePageAllocator;
-        mat.allocator = const_cast<HugePageAllocator*>(allocator);
-    }
+        large_enough)
+        mat.allocator = large_mat_allocator();
     mat.create(size, type);
     return mat;
 }

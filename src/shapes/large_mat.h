@@ -17,4 +17,8 @@ cv::Mat large_mat(cv::Size size, int type);
 // making ahead of need, off the thread that waits.
 cv::Mat present_large_mat(cv::Size size, int type);
 
+// The allocator of large images, for a cv::Mat that a function creates
+// itself (a decoder): set it as the Mat's allocator before the call.
+cv::MatAllocator* large_mat_allocator();
+
 }  // namespace quadlift

@@ -4,27 +4,15 @@
 
 #include <QDir>
 
-#include <opencv2/core/utility.hpp>
-
-#include "export/jpeg.h"
 #include "export/numbering.h"
-#include "export/page_panels.h"
 #include "export/panel_files.h"
+#include "export/panel_jpegs.h"
+#include "export/working_image.h"
 #include "intake/read_page.h"
-#include "storyboard/working_page.h"
 
 namespace quadlift {
 
 namespace {
-
-std::vector<std::vector<uchar>> encode_all(const std::vector<std::optional<cv::Mat>>& panels) {
-    std::vector<std::vector<uchar>> bytes(panels.size());
-    cv::parallel_for_(cv::Range(0, static_cast<int>(panels.size())), [&](const cv::Range& range) {
-        for (int i = range.start; i < range.end; ++i)
-            if (panels[i]) bytes[i] = encode_jpeg(*panels[i]);
-    });
-    return bytes;
-}
 
 void note_failure(ExportReport& report, const QString& what) {
     if (!report.first_failure) report.first_failure = what;
@@ -50,11 +38,13 @@ ExportReport export_pages(std::vector<ExportPage> pages, const ExportSettings& s
     auto read_ahead = [&](std::size_t from) {
         for (std::size_t k = from; k < pages.size(); ++k) {
             if (!pages[k].working.empty()) continue;
-            next_read = std::async(std::launch::async, read_page, pages[k].path);
+            next_read = std::async(std::launch::async, [path = pages[k].path] { return read_page(path); });
             return;
         }
     };
     read_ahead(0);
+    // The working image of each page read here, made in the last one's pixels.
+    cv::Mat working_pixels;
 
     for (ExportPage& page : pages) {
         if (stop) {
@@ -65,20 +55,17 @@ ExportReport export_pages(std::vector<ExportPage> pages, const ExportSettings& s
         cv::Mat working = std::move(page.working);
         if (working.empty()) {
             const ReadPage read = next_read.get();
-            const WorkingPage made = working_page_from(read.page, settings.width, page.colours);
-            working = made.adjusted;
-            if (working.empty()) {
+            std::optional<std::string> why;
+            if (read.page.empty() || (why = make_working_image(read.page, settings.width, page.colours, working_pixels)))
                 note_failure(report, page.name + QStringLiteral(": cannot read: ") +
-                                         (read.page.empty() ? read.reason : made.unreadable.value_or(QString())));
-            }
+                                         (read.page.empty() ? read.reason : QString::fromStdString(*why)));
+            else
+                working = working_pixels;
         }
         read_ahead(static_cast<std::size_t>(&page - pages.data()) + 1);
 
-        std::vector<std::optional<cv::Mat>> rectified;
-        if (!working.empty()) rectified = rectify_panels(page.panels, working, settings.mode);
-        working.release();
-        const auto bytes = encode_all(rectified);
-        rectified.clear();
+        std::vector<std::optional<PanelJpeg>> jpegs;
+        if (!working.empty()) jpegs = panel_jpegs(page.panels, working, settings.mode);
 
         bool wrote_any = false;
         for (std::size_t i = 0; i < page.panels.size(); ++i, ++number) {
@@ -87,13 +74,13 @@ ExportReport export_pages(std::vector<ExportPage> pages, const ExportSettings& s
                 break;
             }
             const QString name = QString::fromStdString(panel_file_name(base, number));
-            if (i >= bytes.size()) continue;  // the page could not be read
-            if (bytes[i].empty()) {
+            if (i >= jpegs.size()) continue;  // the page could not be read
+            if (!jpegs[i] || jpegs[i]->bytes.empty()) {
                 note_failure(report, QStringLiteral("%1: panel %2 of %3 cannot be converted")
                                          .arg(name).arg(i + 1).arg(page.name));
                 continue;
             }
-            if (const auto failure = write_file_bytes(bytes[i], folder.filePath(name))) {
+            if (const auto failure = write_file_bytes(jpegs[i]->bytes, folder.filePath(name))) {
                 note_failure(report, name + QStringLiteral(": ") + *failure);
                 continue;
             }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "export/jpeg.h"
+#include "export/panel_jpegs.h"
 #include "export/rectify.h"
 #include "support/pages.h"
 
@@ -103,6 +105,32 @@ TEST(RectifyPanel, PanelsWithoutAreaGiveNothing) {
     EXPECT_FALSE(rectify_panel(panel_of({{{5, 5}, {5, 300}, {5, 300}, {5, 5}}}), page, "auto")) << "zero width";
     // One pixel wide and 500 tall at 1920 wide would need a billion pixels.
     EXPECT_FALSE(rectify_panel(panel_of({{{5, 5}, {6, 5}, {6, 505}, {5, 505}}}), page, "1920 wide"));
+}
+
+// The scratch pictures of one panel must not leak into the next: panels of
+// every size in turn, a large one between small ones, each call with the
+// scratch the last one left, give the bytes of each panel made alone.
+TEST(PanelJpegs, AreTheBytesOfEachPanelStraightenedAndEncodedAlone) {
+    const cv::Mat page = testing::gradient_page(1400, 1000);
+    const Panels panels{panel_of({{{40, 40}, {300, 60}, {290, 400}, {50, 380}}}),
+                        panel_of({{{100, 100}, {1300, 120}, {1250, 950}, {90, 900}}}),
+                        panel_of({{{5, 5}, {5, 5}, {5, 5}, {5, 5}}}),
+                        panel_of({{{600, 500}, {700, 500}, {700, 560}, {600, 560}}})};
+    for (const char* mode : {"1080 tall", "auto", "1920 wide"}) {
+        SCOPED_TRACE(mode);
+        for (int call = 0; call < 2; ++call) {
+            const auto jpegs = panel_jpegs(panels, page, mode);
+            ASSERT_EQ(jpegs.size(), panels.size());
+            for (std::size_t i = 0; i < panels.size(); ++i) {
+                SCOPED_TRACE(i);
+                const auto alone = rectify_panel(panels[i], page, mode);
+                ASSERT_EQ(jpegs[i].has_value(), alone.has_value());
+                if (!alone) continue;
+                EXPECT_EQ(jpegs[i]->size, alone->size());
+                EXPECT_TRUE(jpegs[i]->bytes == encode_jpeg(*alone));
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -183,20 +183,32 @@ TEST(ExportPages, WritesEveryPageInOrderNumberedOnAndStopsWhenAsked) {
                                               [&](int index) { stop_at_second = index == 1; });
     EXPECT_TRUE(stopped.stopped);
     EXPECT_EQ(stopped.written, 1);
-    EXPECT_EQ(QDir(stopped_out).entryList(QDir::Files), QStringList{"shot_001.jpg"});
+    // Whole files only: nothing half written, no temporary file left beside them.
+    EXPECT_EQ(QDir(stopped_out).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"shot_001.jpg"});
 }
 
+// The page after one that cannot be read is of the same size: neither page
+// is written from the pixels of the page read before it.
 TEST(ExportPages, APageThatCannotBeReadIsNamedAndTheRestWritten) {
     QTemporaryDir temp;
     const QString good = write_page(storyboard_page(1, 1).image, temp.filePath("good.png"));
+    const QString other = write_page(storyboard_page(2, 1).image, temp.filePath("other.png"));
     const Panel panel{{cv::Point(40, 50), cv::Point(130, 60), cv::Point(120, 200), cv::Point(45, 190)}};
-    std::vector<ExportPage> pages{{0, temp.filePath("gone.png"), "gone.png", {panel}, std::nullopt, {}},
-                                  {1, good, "good.png", {panel}, std::nullopt, {}}};
+    std::vector<ExportPage> pages{{0, good, "good.png", {panel}, std::nullopt, {}},
+                                  {1, temp.filePath("gone.png"), "gone.png", {panel}, std::nullopt, {}},
+                                  {2, other, "other.png", {panel}, std::nullopt, {}}};
     std::atomic<bool> stop = false;
     const ExportReport report = export_pages(pages, {600, "1080 tall", temp.path(), "p_", 1}, stop, {});
-    EXPECT_EQ(report.written, 1);
+    EXPECT_EQ(report.written, 2);
     EXPECT_EQ(report.first_failure, QString("gone.png: cannot read: no such file"));
-    EXPECT_TRUE(QFile::exists(temp.filePath("p_002.jpg"))) << "the unreadable page's number is not reused";
+    EXPECT_FALSE(QFile::exists(temp.filePath("p_002.jpg")));
+    const std::vector<uchar> expected =
+        encode_jpeg(*rectify_panel(panel, make_working_page(other, 600, std::nullopt).adjusted, "1080 tall"));
+    QFile written(temp.filePath("p_003.jpg"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll() ==
+                QByteArray(reinterpret_cast<const char*>(expected.data()), static_cast<qsizetype>(expected.size())))
+        << "the unreadable page's number is not reused";
 }
 
 }  // namespace
