@@ -25,6 +25,7 @@
 #include "pages/storyboard_flow.h"
 #include "shapes/memory_reuse.h"
 #include "support/ui_support.h"
+#include "window_run.h"
 #include "timing/animatic_rows.h"
 #include "timing/animatic_window.h"
 #include "timing/panel_pictures.h"
@@ -35,31 +36,9 @@
 
 using namespace quadlift;
 using namespace quadlift::testing;
+using namespace quadlift::bench;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double ms_since(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-long peak_resident_mb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
-}
-
-long resident_mb() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * sysconf(_SC_PAGESIZE) / (1024 * 1024);
-}
-
-void wait_until(const std::function<bool()>& done) {
-    while (!done()) QTest::qWait(5);
-}
 
 // Wall time, with the last elapsed reading kept for the lateness of each change.
 class WatchedClock final : public PlayClock {

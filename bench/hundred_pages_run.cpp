@@ -35,31 +35,14 @@
 #include "shapes/memory_reuse.h"
 #include "storyboard/sidecar_file.h"
 #include "support/ui_support.h"
+#include "window_run.h"
 #include "view/image_label.h"
 
 using namespace quadlift;
 using namespace quadlift::testing;
+using namespace quadlift::bench;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double ms_since(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-long peak_resident_mb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
-}
-
-long resident_mb() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * sysconf(_SC_PAGESIZE) / (1024 * 1024);
-}
 
 void line(const char* what, double ms, const std::string& more = {}) {
     std::printf("%-46s %9.1f ms   now %5ld MB, peak %5ld MB  %s\n", what, ms, resident_mb(), peak_resident_mb(),
@@ -82,10 +65,6 @@ std::string spread_text(const Spread& s) {
     char text[96];
     std::snprintf(text, sizeof text, "median %.1f ms, worst %.1f ms (%zu)", s.median, s.worst, s.count);
     return text;
-}
-
-void wait_until(const std::function<bool()>& done) {
-    while (!done()) QTest::qWait(5);
 }
 
 // The longest time the window's event loop went without turning, sampled by a

@@ -29,23 +29,13 @@
 #include "cli/storyboard_pages.h"
 #include "pages/storyboard_flow.h"
 #include "support/ui_support.h"
+#include "window_run.h"
 
 using namespace quadlift;
 using namespace quadlift::testing;
+using namespace quadlift::bench;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double ms_since(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-long peak_resident_mb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
-}
 
 void line(const char* what, double ms, const std::string& more = {}) {
     std::printf("%-44s %9.1f ms   peak %5ld MB  %s\n", what, ms, peak_resident_mb(), more.c_str());
@@ -79,10 +69,6 @@ Spread corner_clicks(AppUnderTest& t, int count) {
         t.app->undo_mark_change();
     }
     return spread_of(times);
-}
-
-void wait_until(const std::function<bool()>& done) {
-    while (!done()) QTest::qWait(5);
 }
 
 }  // namespace

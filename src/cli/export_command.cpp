@@ -288,12 +288,11 @@ int export_command(const ExportOptions& options, const QStringList& pages, std::
         // straightened and written; it waits for this page's rescaling so that
         // only one decoded page is held at a time.
         std::future<ReadPage> next;
-        const auto read = [](const QString& path) { return read_page(path); };
-        if (!pages.isEmpty()) next = std::async(std::launch::async, read, pages.first());
+        if (!pages.isEmpty()) next = std::async(std::launch::async, read_page, pages.first());
         for (qsizetype i = 0; i < pages.size() && !StopOnInterrupt::signal(); ++i, ++exported) {
             progress.show(i, pages.size(), pages[i]);
             const auto read_next = [&] {
-                if (i + 1 < pages.size()) next = std::async(std::launch::async, read, pages[i + 1]);
+                if (i + 1 < pages.size()) next = std::async(std::launch::async, read_page, pages[i + 1]);
             };
             if (!exporter.export_page(pages[i], next.get(), read_next, tally)) break;
         }
