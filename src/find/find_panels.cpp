@@ -252,6 +252,13 @@ void grow_to_grid(const cv::Mat& page, std::vector<Quad>& found, double s) {
 
 }  // namespace
 
+PanelFindings find_panels_with_confidence(const cv::Mat& page) {
+    PanelFindings findings;
+    findings.panels = find_panels(page);
+    findings.confidence.assign(findings.panels.size(), 1.0);
+    return findings;
+}
+
 std::vector<Quad> find_panels(const cv::Mat& page) {
     if (page.empty() || page.depth() != CV_8U) return {};
     const ReducedPage reduced = reduce_page(page);

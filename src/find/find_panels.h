@@ -14,4 +14,16 @@ namespace quadlift {
 // A page without frames gives none.
 std::vector<Quad> find_panels(const cv::Mat& page);
 
+// Below this confidence an outline is flagged for the user to check.
+inline constexpr double unsure_below = 0.5;
+
+// The panels find_panels gives, with how sure the finder is of each.
+struct PanelFindings {
+    std::vector<Quad> panels;        // exactly as find_panels gives them
+    std::vector<double> confidence;  // one per panel, 0 to 1
+    std::vector<int> unsure;         // indices into panels, confidence below unsure_below, ascending
+    bool may_miss = false;           // the page's rows and columns leave a gap where no frame was found
+};
+PanelFindings find_panels_with_confidence(const cv::Mat& page);
+
 }  // namespace quadlift
