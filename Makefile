@@ -12,7 +12,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Debian 12 packages the build, the tests and the benchmarks need.
 PACKAGES := build-essential cmake pkg-config \
 	qt6-base-dev qt6-multimedia-dev libgl-dev \
-	libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev \
+	libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libopencv-ml-dev \
 	libgtest-dev libbenchmark-dev \
 	libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev \
 	ffmpeg melt libxml2-utils \

@@ -5,166 +5,20 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "find/candidates.h"
 #include "find/corner_refine.h"
-#include "find/dark_areas.h"
-#include "find/divider.h"
 #include "find/frame_trace.h"
 #include "find/grid_prediction.h"
-#include "find/page_tilt.h"
+#include "find/page_candidates.h"
 #include "find/panel_choice.h"
 #include "find/quad_geometry.h"
 #include "find/reading_order.h"
 #include "find/reduced_page.h"
-#include "find/sheet_area.h"
-#include "find/stroke_map.h"
-#include "find/straight_strokes.h"
+#include "find/panel_model.h"
+#include "find/page_outlines.h"
 
 namespace quadlift {
 
 namespace {
-
-// The reduced page turned so that its frames run across and down, with its
-// straight strokes.
-struct UprightPage {
-    Upright turn;
-    StrokeMap map;  // strokes: the straight ones only
-    StraightStrokes lines;
-    cv::Mat strokes;  // all of them
-    cv::Mat solid;    // strokes and dark areas: what a filled frame is made of
-    std::vector<cv::Point> sheet;  // upright; empty on a scan
-};
-
-UprightPage upright_page(const ReducedPage& reduced) {
-    const StrokeMap map = stroke_map(reduced.grey);
-    const auto sheet = sheet_outline(reduced.grey, reduced.light, map.paper);
-    UprightPage up;
-    cv::Mat on_sheet;
-    if (!sheet.empty()) {
-        on_sheet = cv::Mat::zeros(map.ink.size(), CV_8UC1);
-        cv::fillConvexPoly(on_sheet, sheet, 255);
-    }
-    up.turn = upright_turn(map.ink.size(), page_tilt(map.strokes, on_sheet));
-    up.map.ink = turned(map.ink, up.turn, cv::INTER_LINEAR);
-    up.map.paper = turned(map.paper, up.turn, cv::INTER_LINEAR);
-    up.strokes = turned(map.strokes, up.turn, cv::INTER_NEAREST);
-    up.solid = turned(map.strokes | dark_areas(reduced.grey), up.turn, cv::INTER_NEAREST);
-    const cv::Mat& strokes = up.strokes;
-    // A line is at least as long as a quarter of the smallest panel's side.
-    const int min_run = std::max(12, std::max(strokes.cols, strokes.rows) / 70);
-    up.lines = straight_strokes(strokes, up.map.ink, map.threshold, min_run);
-    up.map.strokes = up.lines.map;
-    for (const auto& p : sheet) up.sheet.push_back(apply(up.turn.forward, cv::Point2f(p)));
-    return up;
-}
-
-// The quad with each side moved inwards by `by` pixels (outwards when
-// negative); corners clockwise.
-Quad shrunk(const Quad& q, double by) {
-    std::array<Line, 4> sides;
-    for (int i = 0; i < 4; ++i) {
-        const cv::Point2f d = q[(i + 1) % 4] - q[i];
-        const double len = cv::norm(d);
-        if (len < 1e-6) return q;
-        const cv::Point2f along = d * float(1 / len), inward(-along.y, along.x);
-        sides[i] = {q[i] + inward * float(by), along};
-    }
-    Quad out;
-    for (int i = 0; i < 4; ++i) {
-        auto p = crossing(sides[(i + 3) % 4], sides[i]);
-        if (!p) return q;
-        out[i] = *p;
-    }
-    return out;
-}
-
-// The outline with a straight stroke along nearly all of each side, on paper.
-std::optional<Candidate> traced_outline(const UprightPage& up, const Quad& outline, Division* division) {
-    if (!up.sheet.empty() && cv::pointPolygonTest(up.sheet, centre(outline), false) < 0) return std::nullopt;
-    auto t = trace_frame(up.map, outline);
-    if (!t) return std::nullopt;
-    const double weakest = *std::min_element(t->support.begin(), t->support.end());
-    if (weakest < 0.7 || t->outside_light < 0.75) return std::nullopt;
-    if (!is_convex(t->centre_line)) return std::nullopt;
-    // The frame's inner edge from the sides fitted along their whole
-    // length: a label box or a drawing in a corner bends the outline of
-    // the paper there, not the frame.
-    // Refining looks from a little inside that edge, on paper.
-    Candidate c{t->centre_line, shrunk(t->centre_line, t->thickness / 2 + 2.5), weakest,
-                t->thickness, t->weight};
-    *division = divided_cleanly(up.lines, up.strokes, c.quad, 0.6 * c.weight(), c.thickness);
-    c.divided = division->divided;
-    c.captioned = division->strip;
-    c.divided_through = division->through;
-    return c;
-}
-
-// Traced outlines, and the cells their dividing lines cut them into: the
-// drawing in a panel can split its paper into pieces no outline follows
-// whole, while the frames and the lines between them still run straight.
-std::vector<Candidate> traced_outlines(const UprightPage& up, const std::vector<Quad>& outlines,
-                                       double min_side) {
-    std::vector<Candidate> traced;
-    for (const auto& outline : outlines) {
-        Division division;
-        const auto c = traced_outline(up, outline, &division);
-        if (!c) continue;
-        traced.push_back(*c);
-        for (const Quad& cell : cells(c->quad, division, min_side)) {
-            Division inner;
-            auto part = traced_outline(up, shrunk(cell, c->thickness / 2 + 1), &inner);
-            if (!part) continue;
-            part->cut = true;
-            traced.push_back(*part);
-        }
-    }
-    return traced;
-}
-
-// What the page's frames weigh: the heavier outlines' lightest sides.
-double frame_weight(const std::vector<Candidate>& outlines) {
-    std::vector<double> w;
-    for (const auto& c : outlines) w.push_back(c.weight());
-    if (w.empty()) return 0;
-    std::nth_element(w.begin(), w.begin() + w.size() * 3 / 4, w.end());
-    return w[w.size() * 3 / 4];
-}
-
-std::vector<Candidate> candidate_outlines(const UprightPage& up, double min_side) {
-    const std::vector<int> bridges{0, 5, 9, 15};
-    auto found = traced_outlines(up, enclosed_quads(up.map.strokes, bridges, min_side), min_side);
-    // Among the heavier strokes only, a panel crossed by a lighter line (a
-    // horizon, a perspective line) encloses its paper whole.
-    const double heavy = 0.6 * frame_weight(found);
-    if (heavy > 0) {
-        const cv::Mat heavier = strokes_at_least(up.lines, heavy);
-        // Nothing to gain where every line is about as heavy.
-        if (cv::countNonZero(heavier) < 0.97 * cv::countNonZero(up.map.strokes)) {
-            auto whole = traced_outlines(up, enclosed_quads(heavier, bridges, min_side), min_side);
-            found.insert(found.end(), whole.begin(), whole.end());
-        }
-    }
-    // Frames filled edge to edge, followed from inside their edge.
-    std::vector<Quad> filled;
-    for (const Quad& q : filled_quads(up.solid, min_side)) filled.push_back(shrunk(q, 6));
-    StrokeMap raw = up.map;
-    raw.strokes = up.solid;
-    for (const Quad& inner : filled) {
-        auto t = trace_frame(raw, inner);
-        if (!t || t->outside_light < 0.75 || !is_convex(inner)) continue;
-        const double weakest = *std::min_element(t->support.begin(), t->support.end());
-        if (weakest < 0.9) continue;
-        const Quad outer = shrunk(inner, -6);
-        Candidate c{shrunk(outer, 1.5), shrunk(outer, 3), weakest, 3, t->weight};
-        c.filled = true;
-        // Where a paper region gave the frame as well, that one is kept when
-        // it is as well supported (see choose_panels): followed from its
-        // paper side, a frame is measured better.
-        if (up.sheet.empty() || cv::pointPolygonTest(up.sheet, centre(c.quad), false) >= 0)
-            found.push_back(c);
-    }
-    return found;
-}
 
 // Each outline's corners where its frame strokes' centre lines meet, on the
 // page itself.
@@ -230,7 +84,7 @@ std::vector<Quad> missed_grid_cells(const cv::Mat& page, const std::vector<Quad>
 // Each panel grown to its row's or column's lines, where a frame is measured
 // there; grown again, as it may now reach a mate on its other side. What it
 // then holds of other outlines, which overlapped it, was pieces of it.
-void grow_to_grid(const cv::Mat& page, std::vector<Quad>& found, double s) {
+void grow_to_grid(const cv::Mat& page, std::vector<Quad>& found, std::vector<double>& confidence, double s) {
     for (size_t i = 0; i < found.size(); ++i)
         for (int round = 0; round < 2; ++round) {
             bool grew = false;
@@ -242,6 +96,7 @@ void grow_to_grid(const cv::Mat& page, std::vector<Quad>& found, double s) {
                     for (size_t k = found.size(); k-- > 0;)
                         if (k != i && share_inside(found[k], *p) > 0.9) {
                             found.erase(found.begin() + k);
+                            confidence.erase(confidence.begin() + k);
                             if (k < i) --i;
                         }
                     break;
@@ -252,33 +107,89 @@ void grow_to_grid(const cv::Mat& page, std::vector<Quad>& found, double s) {
 
 }  // namespace
 
-PanelFindings find_panels_with_confidence(const cv::Mat& page) {
-    PanelFindings findings;
-    findings.panels = find_panels(page);
-    findings.confidence.assign(findings.panels.size(), 1.0);
-    return findings;
+std::vector<size_t> picked(const std::vector<Candidate>& all, const std::vector<double>& probability) {
+    std::vector<size_t> order(all.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return probability[a] > probability[b]; });
+    std::vector<size_t> taken;
+    for (size_t i : order) {
+        if (probability[i] < panel_probability) break;
+        const bool clear = std::none_of(taken.begin(), taken.end(), [&](size_t t) {
+            return quad_iou(all[i].quad, all[t].quad) > 0.3 || share_inside(all[i].quad, all[t].quad) > 0.5 ||
+                   share_inside(all[t].quad, all[i].quad) > 0.5;
+        });
+        if (clear) taken.push_back(i);
+    }
+    return taken;
 }
 
-std::vector<Quad> find_panels(const cv::Mat& page) {
-    if (page.empty() || page.depth() != CV_8U) return {};
+PageOutlines page_outlines(const cv::Mat& page) {
+    PageOutlines outlines;
     const ReducedPage reduced = reduce_page(page);
-    const double s = reduced.scale;
-    const double min_side = 0.04 * std::max(reduced.grey.cols, reduced.grey.rows);
-    const UprightPage up = upright_page(reduced);
-    const auto chosen = choose_panels(candidate_outlines(up, min_side), up.strokes);
+    outlines.scale = reduced.scale;
+    outlines.min_side = 0.04 * std::max(reduced.grey.cols, reduced.grey.rows);
+    outlines.up = upright_page(reduced);
+    const UprightPage& up = outlines.up;
+    std::vector<Candidate> raw = candidate_outlines(up, outlines.min_side);
+    const std::vector<Candidate> structural = choose_panels(raw, up.strokes);
+    outlines.all = distinct(std::move(raw));
+    std::vector<bool> chosen(outlines.all.size(), false);
+    for (size_t i = 0; i < outlines.all.size(); ++i)
+        for (const Candidate& c : structural) chosen[i] = chosen[i] || quad_iou(outlines.all[i].quad, c.quad) > 0.95;
+    outlines.features = candidate_features(outlines.all, chosen, {up.strokes, up.map.strokes, up.sheet});
+    return outlines;
+}
+
+Quad on_page(const Quad& upright, const PageOutlines& outlines) {
+    Quad q;
+    for (int k = 0; k < 4; ++k) q[k] = apply(outlines.up.turn.back, upright[k]);
+    return to_page(q, outlines.scale);
+}
+
+PanelFindings find_panels_with_confidence(const cv::Mat& page) {
+    PanelFindings findings;
+    if (page.empty() || page.depth() != CV_8U) return findings;
+    const PageOutlines outlines = page_outlines(page);
+    const double s = outlines.scale, min_side = outlines.min_side;
+    const std::vector<double> probability = PanelModel::built_in().probabilities(outlines.features);
+    std::vector<Candidate> chosen;
+    std::vector<double> confidence;
+    for (size_t i : picked(outlines.all, probability)) {
+        chosen.push_back(outlines.all[i]);
+        confidence.push_back(probability[i]);
+    }
     // Refining can pull a weak outline onto noise; no panel shrinks that far.
     auto pulled_away = [&](const Quad& q) {
         double shortest = side_length(q, 0);
         for (int i = 1; i < 4; ++i) shortest = std::min(shortest, side_length(q, i));
         return shortest < 0.8 * min_side * s || !is_convex(q);
     };
-    std::vector<Quad> found = refined_frames(page, chosen, up.turn, s);
-    std::erase_if(found, pulled_away);
-    grow_to_grid(page, found, s);
-    const auto more = missed_grid_cells(page, found, s);
-    found.insert(found.end(), more.begin(), more.end());
-    std::erase_if(found, pulled_away);
-    return in_reading_order(found);
+    auto drop_pulled_away = [&](std::vector<Quad>& quads) {
+        for (size_t k = quads.size(); k-- > 0;)
+            if (pulled_away(quads[k])) {
+                quads.erase(quads.begin() + k);
+                confidence.erase(confidence.begin() + k);
+            }
+    };
+    std::vector<Quad> found = refined_frames(page, chosen, outlines.up.turn, s);
+    drop_pulled_away(found);
+    grow_to_grid(page, found, confidence, s);
+    for (const Quad& cell : missed_grid_cells(page, found, s)) {
+        found.push_back(cell);
+        confidence.push_back(grid_cell_confidence);
+    }
+    drop_pulled_away(found);
+    // Each outline keeps its confidence through the reading order.
+    findings.panels = in_reading_order(found);
+    for (size_t i = 0; i < findings.panels.size(); ++i) {
+        const auto at = std::find(found.begin(), found.end(), findings.panels[i]) - found.begin();
+        findings.confidence.push_back(confidence[at]);
+        if (confidence[at] < unsure_below) findings.unsure.push_back(int(i));
+    }
+    findings.may_miss = !predicted_cells(findings.panels).empty();
+    return findings;
 }
+
+std::vector<Quad> find_panels(const cv::Mat& page) { return find_panels_with_confidence(page).panels; }
 
 }  // namespace quadlift

@@ -95,4 +95,22 @@ std::optional<TracedFrame> trace_frame(const StrokeMap& map, const Quad& inner) 
     return out;
 }
 
+Quad shrunk(const Quad& q, double by) {
+    std::array<Line, 4> sides;
+    for (int i = 0; i < 4; ++i) {
+        const cv::Point2f d = q[(i + 1) % 4] - q[i];
+        const double len = cv::norm(d);
+        if (len < 1e-6) return q;
+        const cv::Point2f along = d * float(1 / len), inward(-along.y, along.x);
+        sides[i] = {q[i] + inward * float(by), along};
+    }
+    Quad out;
+    for (int i = 0; i < 4; ++i) {
+        auto p = crossing(sides[(i + 3) % 4], sides[i]);
+        if (!p) return q;
+        out[i] = *p;
+    }
+    return out;
+}
+
 }  // namespace quadlift

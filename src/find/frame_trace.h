@@ -31,4 +31,9 @@ struct Line {
 std::optional<cv::Point2f> crossing(const Line& a, const Line& b);
 std::optional<Line> fit_line(const std::vector<cv::Point2f>& points);
 
+
+// The quad with each side moved inwards by `by` pixels (outwards when
+// negative); corners clockwise.
+Quad shrunk(const Quad& q, double by);
+
 }  // namespace quadlift

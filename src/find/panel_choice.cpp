@@ -20,6 +20,8 @@ namespace {
 
 Frame as_frame(const Candidate& c) { return {c.quad, c.support, c.thickness}; }
 
+}  // namespace
+
 bool inside(const Candidate& inner, const Candidate& outer) {
     return share_inside(inner.quad, outer.quad) > 0.9 &&
            quad_area(inner.quad) < 0.9 * quad_area(outer.quad);
@@ -43,6 +45,8 @@ std::vector<Candidate> distinct(std::vector<Candidate> all) {
 double width_over_height(const Quad& q) {
     return (side_length(q, 0) + side_length(q, 2)) / std::max(1e-6, side_length(q, 1) + side_length(q, 3));
 }
+
+namespace {
 
 // Same size and shape, within what drawing by hand and perspective change.
 bool alike(const Candidate& a, const Candidate& b) {

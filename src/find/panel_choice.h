@@ -16,6 +16,8 @@ struct Candidate {
     double support = 0;                 // the weakest side's share with a stroke
     double thickness = 1;               // the strokes' width
     std::array<double, 4> side_weight{};  // ink per pixel of length, per side
+    std::array<double, 4> side_support{};  // each side's share with a stroke
+    double outside_light = 1;           // paper brightness beyond the frame over inside
     bool divided = false;               // a heavy straight line runs clean across it
     bool captioned = false;             // ... cutting off a strip
     bool divided_through = false;       // ... running on beyond it
@@ -36,5 +38,14 @@ struct Candidate {
 // `strokes` is the page's stroke map, drawing and all, where the outlines
 // are.
 std::vector<Candidate> choose_panels(std::vector<Candidate> candidates, const cv::Mat& strokes);
+
+// The outlines with repeats dropped: the best supported of those that cover
+// one another nearly whole.
+std::vector<Candidate> distinct(std::vector<Candidate> all);
+
+// Whether `inner` lies inside `outer` and is clearly smaller.
+bool inside(const Candidate& inner, const Candidate& outer);
+
+double width_over_height(const Quad& q);
 
 }  // namespace quadlift

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+#include "find/candidate_features.h"
+#include "find/page_candidates.h"
+#include "shapes/quad.h"
+
+namespace quadlift {
+
+// The outlines that could be panels on a page, each once, with what the
+// learned choice sees of them: what the finder decides from, and what the
+// training tools label against a page's truth.
+struct PageOutlines {
+    UprightPage up;
+    double scale = 1;     // reduced pixels to page pixels
+    double min_side = 0;  // reduced pixels
+    std::vector<Candidate> all;
+    std::vector<CandidateFeatures> features;  // one per outline
+};
+PageOutlines page_outlines(const cv::Mat& page);
+
+// An upright outline's corners in the page's own pixels.
+Quad on_page(const Quad& upright, const PageOutlines& outlines);
+
+// The learned choice takes outlines at least this likely to be panels.
+inline constexpr double panel_probability = 0.5;
+
+// The outlines the learned choice takes (indices into `all`): the likeliest
+// first, each taking no part of one taken before it.
+std::vector<size_t> picked(const std::vector<Candidate>& all, const std::vector<double>& probability);
+
+// How sure the finder is of a panel found where the grid's rows and
+// columns meet, with a frame measured there.
+inline constexpr double grid_cell_confidence = 0.6;
+
+}  // namespace quadlift

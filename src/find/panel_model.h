@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+#include "find/candidate_features.h"
+
+namespace cv::ml {
+class Boost;
+}
+
+namespace quadlift {
+
+// The learned choice: boosted trees over an outline's features giving the
+// probability that it is a panel frame. Trained by tools/train_finder from
+// pages with truth; the trained model is built into the program.
+class PanelModel {
+public:
+    // The model built into the program. Without one, the structural reading
+    // decides alone.
+    static const PanelModel& built_in();
+    // A model read from the text `serialised` gave; an empty one on junk.
+    static PanelModel from_text(const std::string& text);
+    // Trained on outlines and whether each is a panel (1) or not (0).
+    static PanelModel trained(const std::vector<CandidateFeatures>& rows, const std::vector<int>& is_panel);
+
+    bool empty() const;
+    std::string serialised() const;
+    // Per row, 0 to 1.
+    std::vector<double> probabilities(const std::vector<CandidateFeatures>& rows) const;
+
+private:
+    cv::Ptr<cv::ml::Boost> boost_;
+};
+
+}  // namespace quadlift

@@ -1,0 +1,177 @@
+// Trains the panel finder's learned choice from page sets with truth, and
+// checks it.
+//   train_finder MODEL_OUT SET_DIR...       train on every set, write the model
+//   train_finder --check SET_DIR...         the built-in model on each set
+//   train_finder --hold-out SET_DIR...      each set judged by a model trained on the others
+// A set is a folder of pages with truth_by_file.json or truth.json: file name ->
+// {"size": [w, h], "panels": [[[x, y] x 4], ...]}. Only sets the finder may
+// learn from belong here; sets kept for checking are scored with the program.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <QByteArray>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <opencv2/imgcodecs.hpp>
+
+#include "find/page_outlines.h"
+#include "find/panel_model.h"
+#include "find/quad_geometry.h"
+
+namespace fs = std::filesystem;
+using namespace quadlift;
+
+namespace {
+
+// An outline is a panel's when it covers the true panel this closely.
+constexpr double panel_overlap = 0.85;
+
+struct PageRows {
+    std::string name;
+    std::vector<CandidateFeatures> rows;
+    std::vector<int> is_panel;
+    std::vector<Quad> outlines;  // page pixels
+    std::vector<Quad> truth;
+    std::vector<Candidate> all;
+};
+
+struct PageSet {
+    std::string dir;
+    std::vector<PageRows> pages;
+};
+
+std::vector<std::pair<std::string, std::vector<Quad>>> read_truth(const fs::path& dir) {
+    fs::path file = dir / "truth_by_file.json";
+    if (!fs::exists(file)) file = dir / "truth.json";
+    QFile f(QString::fromStdString(file.string()));
+    if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read " + file.string());
+    const QJsonObject all = QJsonDocument::fromJson(f.readAll()).object();
+    std::vector<std::pair<std::string, std::vector<Quad>>> pages;
+    for (auto it = all.begin(); it != all.end(); ++it) {
+        std::vector<Quad> panels;
+        for (const auto& panel : it.value().toObject()["panels"].toArray()) {
+            Quad q;
+            const QJsonArray corners = panel.toArray();
+            for (int k = 0; k < 4; ++k)
+                q[k] = cv::Point2f(float(corners[k].toArray()[0].toDouble()), float(corners[k].toArray()[1].toDouble()));
+            panels.push_back(q);
+        }
+        pages.emplace_back(it.key().toStdString(), panels);
+    }
+    return pages;
+}
+
+double best_overlap(const Quad& q, const std::vector<Quad>& others) {
+    double best = 0;
+    for (const Quad& o : others) best = std::max(best, quad_iou(q, o));
+    return best;
+}
+
+PageSet read_set(const std::string& dir) {
+    PageSet set{dir, {}};
+    for (auto& [name, truth] : read_truth(dir)) {
+        const cv::Mat page = cv::imread((fs::path(dir) / name).string(), cv::IMREAD_COLOR);
+        if (page.empty()) {
+            std::cerr << "train_finder: cannot read " << name << " in " << dir << "\n";
+            continue;
+        }
+        const PageOutlines outlines = page_outlines(page);
+        PageRows rows{name, outlines.features, {}, {}, truth, outlines.all};
+        for (const Candidate& c : outlines.all) {
+            rows.outlines.push_back(on_page(c.quad, outlines));
+            rows.is_panel.push_back(best_overlap(rows.outlines.back(), truth) >= panel_overlap);
+        }
+        set.pages.push_back(std::move(rows));
+    }
+    std::cerr << "train_finder: " << set.pages.size() << " pages from " << dir << "\n";
+    return set;
+}
+
+PanelModel train(const std::vector<const PageSet*>& sets) {
+    std::vector<CandidateFeatures> rows;
+    std::vector<int> labels;
+    for (const PageSet* set : sets)
+        for (const auto& page : set->pages) {
+            rows.insert(rows.end(), page.rows.begin(), page.rows.end());
+            labels.insert(labels.end(), page.is_panel.begin(), page.is_panel.end());
+        }
+    std::cerr << "train_finder: training on " << rows.size() << " outlines, "
+              << std::count(labels.begin(), labels.end(), 1) << " of them panels\n";
+    return PanelModel::trained(rows, labels);
+}
+
+// Recall and precision of the outlines picked, before refining, and how many
+// true panels any outline found (the candidates' recall).
+void check(const PageSet& set, const PanelModel& model, const std::string& label) {
+    int truths = 0, in_candidates = 0, picked_right = 0, picked_count = 0, structural_right = 0, structural_count = 0;
+    for (const auto& page : set.pages) {
+        truths += int(page.truth.size());
+        for (const Quad& t : page.truth) in_candidates += best_overlap(t, page.outlines) >= panel_overlap;
+        std::vector<double> p = model.probabilities(page.rows);
+        std::vector<double> structural(page.rows.size());
+        for (size_t i = 0; i < page.rows.size(); ++i) structural[i] = page.rows[i][structural_feature];
+        for (size_t i : picked(page.all, p)) {
+            ++picked_count;
+            picked_right += best_overlap(page.outlines[i], page.truth) >= panel_overlap;
+        }
+        for (size_t i : picked(page.all, structural)) {
+            ++structural_count;
+            structural_right += best_overlap(page.outlines[i], page.truth) >= panel_overlap;
+        }
+    }
+    auto share = [](int a, int b) { return b ? double(a) / b : 0.0; };
+    std::cout << set.dir << " (" << label << "): candidates' recall " << share(in_candidates, truths)
+              << "; picked recall " << share(picked_right, truths) << " precision " << share(picked_right, picked_count)
+              << "; structural recall " << share(structural_right, truths) << " precision "
+              << share(structural_right, structural_count) << "\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::cerr << "usage: train_finder MODEL_OUT SET_DIR... | --check SET_DIR... | --hold-out SET_DIR...\n";
+        return 2;
+    }
+    const std::string first = argv[1];
+    std::vector<PageSet> sets;
+    try {
+        for (int i = 2; i < argc; ++i) sets.push_back(read_set(argv[i]));
+    } catch (const std::exception& e) {
+        std::cerr << "train_finder: " << e.what() << "\n";
+        return 1;
+    }
+    if (first == "--check") {
+        for (const auto& set : sets) check(set, PanelModel::built_in(), "built-in model");
+        return 0;
+    }
+    if (first == "--hold-out") {
+        for (size_t k = 0; k < sets.size(); ++k) {
+            std::vector<const PageSet*> others;
+            for (size_t j = 0; j < sets.size(); ++j)
+                if (j != k) others.push_back(&sets[j]);
+            check(sets[k], train(others), "held out");
+        }
+        return 0;
+    }
+    std::vector<const PageSet*> all;
+    for (const auto& set : sets) all.push_back(&set);
+    const PanelModel model = train(all);
+    for (const auto& set : sets) check(set, model, "trained on");
+    const std::string text = model.serialised();
+    std::ofstream out(first, std::ios::binary);
+    out << text;
+    if (!out || text.empty()) {
+        std::cerr << "train_finder: cannot write " << first << "\n";
+        return 1;
+    }
+    std::cerr << "train_finder: model written to " << first << " (" << text.size() << " bytes)\n";
+    return 0;
+}
