@@ -152,6 +152,31 @@ int main(int argc, char** argv) {
         for (const auto& set : sets) check(set, PanelModel::built_in(), "built-in model");
         return 0;
     }
+    if (first.rfind("--dump=", 0) == 0) {
+        // Every outline as a row, for looking at the features elsewhere.
+        std::ofstream out(first.substr(7));
+        out << "set,page,outline,truths,is_panel,overlap";
+        for (const char* name : feature_names()) out << ',' << name;
+        out << ",conflicts\n";
+        for (size_t k = 0; k < sets.size(); ++k)
+            for (size_t p = 0; p < sets[k].pages.size(); ++p) {
+                const auto& page = sets[k].pages[p];
+                for (size_t i = 0; i < page.rows.size(); ++i) {
+                    out << k << ',' << p << ',' << i << ',' << page.truth.size() << ',' << page.is_panel[i] << ','
+                        << best_overlap(page.outlines[i], page.truth);
+                    for (float v : page.rows[i]) out << ',' << v;
+                    out << ',';
+                    for (size_t j = 0; j < page.rows.size(); ++j) {
+                        if (j == i) continue;
+                        const Quad &a = page.all[i].quad, &b = page.all[j].quad;
+                        if (quad_iou(a, b) > 0.3 || share_inside(a, b) > 0.5 || share_inside(b, a) > 0.5)
+                            out << j << ';';
+                    }
+                    out << '\n';
+                }
+            }
+        return 0;
+    }
     if (first == "--hold-out") {
         for (size_t k = 0; k < sets.size(); ++k) {
             std::vector<const PageSet*> others;

@@ -1,6 +1,5 @@
 #include "find/panel_model.h"
 
-#include <cmath>
 
 #include <opencv2/ml.hpp>
 
@@ -31,8 +30,8 @@ PanelModel PanelModel::from_text(const std::string& text) {
     PanelModel model;
     if (text.empty()) return model;
     try {
-        auto boost = cv::Algorithm::loadFromString<cv::ml::Boost>(text, node_name);
-        if (boost && boost->isTrained() && boost->getVarCount() == feature_count) model.boost_ = boost;
+        auto trees = cv::Algorithm::loadFromString<cv::ml::RTrees>(text, node_name);
+        if (trees && trees->isTrained() && trees->getVarCount() == feature_count) model.trees_ = trees;
     } catch (const cv::Exception&) {
     }
     return model;
@@ -41,26 +40,24 @@ PanelModel PanelModel::from_text(const std::string& text) {
 PanelModel PanelModel::trained(const std::vector<CandidateFeatures>& rows, const std::vector<int>& is_panel) {
     PanelModel model;
     if (rows.empty() || rows.size() != is_panel.size()) return model;
-    auto boost = cv::ml::Boost::create();
-    boost->setBoostType(cv::ml::Boost::REAL);
-    boost->setWeakCount(150);
-    boost->setMaxDepth(3);
-    boost->setMinSampleCount(5);
-    boost->setWeightTrimRate(0);
+    auto trees = cv::ml::RTrees::create();
+    trees->setMaxDepth(10);
+    trees->setMinSampleCount(5);
+    trees->setTermCriteria({cv::TermCriteria::MAX_ITER, 100, 0});
     cv::Mat labels(int(is_panel.size()), 1, CV_32S);
     for (size_t i = 0; i < is_panel.size(); ++i) labels.at<int>(int(i)) = is_panel[i] ? 1 : 0;
-    boost->train(cv::ml::TrainData::create(as_matrix(rows), cv::ml::ROW_SAMPLE, labels));
-    if (boost->isTrained()) model.boost_ = boost;
+    trees->train(cv::ml::TrainData::create(as_matrix(rows), cv::ml::ROW_SAMPLE, labels));
+    if (trees->isTrained()) model.trees_ = trees;
     return model;
 }
 
-bool PanelModel::empty() const { return !boost_; }
+bool PanelModel::empty() const { return !trees_; }
 
 std::string PanelModel::serialised() const {
-    if (!boost_) return {};
+    if (!trees_) return {};
     cv::FileStorage fs(".yml", cv::FileStorage::WRITE | cv::FileStorage::MEMORY);
     fs << node_name << "{";
-    boost_->write(fs);
+    trees_->write(fs);
     fs << "}";
     return fs.releaseAndGetString();
 }
@@ -68,15 +65,23 @@ std::string PanelModel::serialised() const {
 std::vector<double> PanelModel::probabilities(const std::vector<CandidateFeatures>& rows) const {
     std::vector<double> p(rows.size(), 0.0);
     if (rows.empty()) return p;
-    if (!boost_) {
+    if (!trees_) {
         // The structural reading's choice, as sure as it can be.
         for (size_t i = 0; i < rows.size(); ++i) p[i] = rows[i][structural_feature] > 0 ? 1.0 : 0.0;
         return p;
     }
-    cv::Mat sums;
-    boost_->predict(as_matrix(rows), sums, cv::ml::StatModel::RAW_OUTPUT);
-    // Real AdaBoost's sum is half the log-odds.
-    for (size_t i = 0; i < rows.size(); ++i) p[i] = 1 / (1 + std::exp(-2.0 * sums.at<float>(int(i))));
+    // The first row names the classes, each further row counts one outline's votes.
+    cv::Mat votes;
+    trees_->getVotes(as_matrix(rows), votes, 0);
+    int panel = -1;
+    for (int c = 0; c < votes.cols; ++c)
+        if (votes.at<int>(0, c) == 1) panel = c;
+    if (panel < 0) return p;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        double all = 0;
+        for (int c = 0; c < votes.cols; ++c) all += votes.at<int>(int(i) + 1, c);
+        p[i] = all > 0 ? votes.at<int>(int(i) + 1, panel) / all : 0;
+    }
     return p;
 }
 

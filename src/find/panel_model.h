@@ -8,13 +8,13 @@
 #include "find/candidate_features.h"
 
 namespace cv::ml {
-class Boost;
+class RTrees;
 }
 
 namespace quadlift {
 
-// The learned choice: boosted trees over an outline's features giving the
-// probability that it is a panel frame. Trained by tools/train_finder from
+// The learned choice: a forest of decision trees over an outline's features,
+// whose share of votes is the probability that it is a panel frame. Trained by tools/train_finder from
 // pages with truth; the trained model is built into the program.
 class PanelModel {
 public:
@@ -32,7 +32,7 @@ public:
     std::vector<double> probabilities(const std::vector<CandidateFeatures>& rows) const;
 
 private:
-    cv::Ptr<cv::ml::Boost> boost_;
+    cv::Ptr<cv::ml::RTrees> trees_;
 };
 
 }  // namespace quadlift
