@@ -34,6 +34,7 @@ namespace {
 constexpr double panel_overlap = 0.85;
 
 struct PageRows {
+    std::string path;
     std::string name;
     std::vector<CandidateFeatures> rows;
     std::vector<int> is_panel;
@@ -83,7 +84,7 @@ PageSet read_set(const std::string& dir) {
             continue;
         }
         const PageOutlines outlines = page_outlines(page);
-        PageRows rows{name, outlines.features, {}, {}, truth, outlines.all};
+        PageRows rows{(fs::path(dir) / name).string(), name, outlines.features, {}, {}, truth, outlines.all};
         for (const Candidate& c : outlines.all) {
             rows.outlines.push_back(on_page(c.quad, outlines));
             rows.is_panel.push_back(best_overlap(rows.outlines.back(), truth) >= panel_overlap);
@@ -175,6 +176,31 @@ int main(int argc, char** argv) {
                     out << '\n';
                 }
             }
+        return 0;
+    }
+    if (first == "--calibrate") {
+        // Each set's pages found with a model trained on the other sets: every
+        // outline's confidence and whether it is right, and every page's
+        // missing panels and whether it was flagged as maybe missing one.
+        std::cout << "set,page,kind,confidence,right\n";
+        for (size_t k = 0; k < sets.size(); ++k) {
+            std::vector<const PageSet*> others;
+            for (size_t j = 0; j < sets.size(); ++j)
+                if (j != k) others.push_back(&sets[j]);
+            const PanelModel model = train(others);
+            for (const auto& page : sets[k].pages) {
+                const PanelFindings found = find_panels_with_model(cv::imread(page.path, cv::IMREAD_COLOR), model);
+                int right = 0;
+                for (size_t i = 0; i < found.panels.size(); ++i) {
+                    const bool is_right = best_overlap(found.panels[i], page.truth) >= 0.9;
+                    right += is_right;
+                    std::cout << k << ',' << page.name << ",outline," << found.confidence[i] << ',' << is_right << ',' << int(found.panels[i][0].x) << ',' << int(found.panels[i][0].y) << std::endl;
+                }
+                int missing = 0;
+                for (const Quad& t : page.truth) missing += best_overlap(t, found.panels) < 0.9;
+                std::cout << k << ',' << page.name << ",page," << found.may_miss << ',' << missing << '\n';
+            }
+        }
         return 0;
     }
     if (first == "--hold-out") {

@@ -22,9 +22,12 @@ namespace {
 
 // Each outline's corners where its frame strokes' centre lines meet, on the
 // page itself.
+// `measured[i]` is the share of places around each corner where a frame
+// stroke was met, over all four corners.
 std::vector<Quad> refined_frames(const cv::Mat& page, const std::vector<Candidate>& chosen,
-                                 const Upright& turn, double s) {
+                                 const Upright& turn, double s, std::vector<double>& measured) {
     std::vector<Quad> frames(chosen.size());
+    measured.assign(chosen.size(), 0.0);
     cv::parallel_for_(cv::Range(0, int(chosen.size())), [&](const cv::Range& range) {
         for (int i = range.start; i < range.end; ++i) {
             const Candidate& c = chosen[i];
@@ -38,6 +41,7 @@ std::vector<Quad> refined_frames(const cv::Mat& page, const std::vector<Candidat
                 const RefinedQuad r = refine_corners(page, to_page(outside_in, s), 1.5 * s + 1,
                                                      (c.thickness + 8) * s + 2);
                 frames[i] = sort_corners(r.quad);
+                measured[i] = r.evidence * r.corners_moved / 4;
                 continue;
             }
             Quad inner;
@@ -45,6 +49,7 @@ std::vector<Quad> refined_frames(const cv::Mat& page, const std::vector<Candidat
             const RefinedQuad r = refine_corners(page, to_page(sort_corners(inner), s), 1.5 * s + 1,
                                                  (c.thickness + 4) * s + 2);
             frames[i] = r.quad;
+            measured[i] = r.evidence * r.corners_moved / 4;
         }
     });
     return frames;
@@ -147,11 +152,15 @@ Quad on_page(const Quad& upright, const PageOutlines& outlines) {
 }
 
 PanelFindings find_panels_with_confidence(const cv::Mat& page) {
+    return find_panels_with_model(page, PanelModel::built_in());
+}
+
+PanelFindings find_panels_with_model(const cv::Mat& page, const PanelModel& model) {
     PanelFindings findings;
     if (page.empty() || page.depth() != CV_8U) return findings;
     const PageOutlines outlines = page_outlines(page);
     const double s = outlines.scale, min_side = outlines.min_side;
-    const std::vector<double> probability = PanelModel::built_in().probabilities(outlines.features);
+    const std::vector<double> probability = model.probabilities(outlines.features);
     std::vector<Candidate> chosen;
     std::vector<double> confidence;
     for (size_t i : picked(outlines.all, probability)) {
@@ -171,7 +180,11 @@ PanelFindings find_panels_with_confidence(const cv::Mat& page) {
                 confidence.erase(confidence.begin() + k);
             }
     };
-    std::vector<Quad> found = refined_frames(page, chosen, outlines.up.turn, s);
+    std::vector<double> measured;
+    std::vector<Quad> found = refined_frames(page, chosen, outlines.up.turn, s, measured);
+    // Corners that met little of a frame make an outline no surer than that.
+    for (size_t i = 0; i < found.size(); ++i)
+        if (measured[i] < 0.5) confidence[i] *= measured[i];
     drop_pulled_away(found);
     grow_to_grid(page, found, confidence, s);
     for (const Quad& cell : missed_grid_cells(page, found, s)) {
@@ -186,7 +199,17 @@ PanelFindings find_panels_with_confidence(const cv::Mat& page) {
         findings.confidence.push_back(confidence[at]);
         if (confidence[at] < unsure_below) findings.unsure.push_back(int(i));
     }
-    findings.may_miss = !predicted_cells(findings.panels).empty();
+    // An outline the choice thought possible, lying where no panel was found.
+    bool possible_left = false;
+    for (size_t i = 0; i < outlines.all.size() && !possible_left; ++i) {
+        if (probability[i] < possible_panel) continue;
+        const Quad q = on_page(outlines.all[i].quad, outlines);
+        possible_left = std::none_of(findings.panels.begin(), findings.panels.end(), [&](const Quad& f) {
+            return quad_iou(q, f) > 0.05 || share_inside(q, f) > 0.3 || share_inside(f, q) > 0.3;
+        });
+    }
+    findings.may_miss =
+        possible_left || !predicted_cells(findings.panels).empty() || gap_between_mates(findings.panels);
     return findings;
 }
 

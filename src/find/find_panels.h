@@ -15,7 +15,7 @@ namespace quadlift {
 std::vector<Quad> find_panels(const cv::Mat& page);
 
 // Below this confidence an outline is flagged for the user to check.
-inline constexpr double unsure_below = 0.5;
+inline constexpr double unsure_below = 0.6;
 
 // The panels find_panels gives, with how sure the finder is of each.
 struct PanelFindings {

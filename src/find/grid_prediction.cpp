@@ -126,4 +126,50 @@ std::vector<Quad> predicted_cells(const std::vector<Quad>& found) {
     return nearest_first(std::move(predicted), 0.5);
 }
 
+bool gap_between_mates(const std::vector<Quad>& found) {
+    // Each panel with the nearest mate after it in its row or column: the
+    // paper between them, and the smaller one's length that way.
+    struct Gap {
+        double paper, length;
+    };
+    std::vector<Gap> gaps;
+    for (size_t a = 0; a < found.size(); ++a)
+        for (int band_side : {0, 1}) {
+            // Along a row (band_side 0) the panels follow one another across
+            // the top side's direction, down a column along the left side's.
+            const cv::Point2f along = band_side == 0 ? found[a][1] - found[a][0] : found[a][3] - found[a][0];
+            const cv::Point2f unit = along * float(1 / std::max(1e-6, cv::norm(along)));
+            auto extent = [&](const Quad& q) {
+                double lo = 1e18, hi = -1e18;
+                for (const auto& p : q) {
+                    lo = std::min(lo, double(p.dot(unit)));
+                    hi = std::max(hi, double(p.dot(unit)));
+                }
+                return std::pair{lo, hi};
+            };
+            const auto [alo, ahi] = extent(found[a]);
+            std::optional<size_t> next;
+            double next_lo = 1e18;
+            for (size_t b = 0; b < found.size(); ++b) {
+                if (b == a || !same_band(found[a], found[b], band_side)) continue;
+                const auto [blo, bhi] = extent(found[b]);
+                if (blo > alo && blo < next_lo) next_lo = blo, next = b;
+            }
+            if (!next) continue;
+            const double sizes = quad_area(found[a]) / std::max(1e-6, quad_area(found[*next]));
+            if (sizes < 1 / 1.4 || sizes > 1.4) continue;
+            const auto [blo, bhi] = extent(found[*next]);
+            gaps.push_back({blo - ahi, std::min(ahi - alo, bhi - blo)});
+        }
+    // Gutters, and room for captions, come in one width a page; a gap
+    // wider by most of a panel held one.
+    for (size_t i = 0; i < gaps.size(); ++i) {
+        double usual = gaps.size() > 1 ? 1e18 : 0;
+        for (size_t j = 0; j < gaps.size(); ++j)
+            if (j != i) usual = std::min(usual, std::max(0.0, gaps[j].paper));
+        if (gaps[i].paper - usual > 0.6 * gaps[i].length) return true;
+    }
+    return false;
+}
+
 }  // namespace quadlift

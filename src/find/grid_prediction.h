@@ -21,4 +21,8 @@ std::vector<Quad> predicted_cells(const std::vector<Quad>& found);
 // panel's row and column mates show where the side is.
 std::vector<Quad> wider_cells(const std::vector<Quad>& found, size_t i);
 
+// Whether two panels of one size follow one another in a row or a column
+// with room for another between them: a panel between them was not found.
+bool gap_between_mates(const std::vector<Quad>& found);
+
 }  // namespace quadlift

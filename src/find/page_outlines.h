@@ -5,6 +5,8 @@
 #include <opencv2/core.hpp>
 
 #include "find/candidate_features.h"
+#include "find/find_panels.h"
+#include "find/panel_model.h"
 #include "find/page_candidates.h"
 #include "shapes/quad.h"
 
@@ -28,12 +30,18 @@ Quad on_page(const Quad& upright, const PageOutlines& outlines);
 // The learned choice takes outlines at least this likely to be panels.
 inline constexpr double panel_probability = 0.5;
 
+// An outline this likely, where no panel was found, may be a panel missed.
+inline constexpr double possible_panel = 0.25;
+
 // The outlines the learned choice takes (indices into `all`): the likeliest
 // first, each taking no part of one taken before it.
 std::vector<size_t> picked(const std::vector<Candidate>& all, const std::vector<double>& probability);
 
+// find_panels_with_confidence with another model than the built-in one.
+PanelFindings find_panels_with_model(const cv::Mat& page, const PanelModel& model);
+
 // How sure the finder is of a panel found where the grid's rows and
 // columns meet, with a frame measured there.
-inline constexpr double grid_cell_confidence = 0.6;
+inline constexpr double grid_cell_confidence = 0.7;
 
 }  // namespace quadlift
