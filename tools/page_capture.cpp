@@ -70,6 +70,49 @@ cv::Matx33d sheet_to_photo(cv::Size sheet, const PhotoSetup& setup, cv::RNG& rng
     return cv::getPerspectiveTransform(from, to);
 }
 
+bool is_pattern(const std::string& background) {
+    return background == "check" || background == "tiles" || background == "grid";
+}
+
+// Squares under and around the sheet, turned a little: a checked tablecloth
+// (two sets of coloured bands woven across each other), tiles with their
+// grout, or a board ruled in a dark grid. Multiplies `bg`.
+void lay_pattern(cv::Mat& bg, const std::string& kind, cv::RNG& rng) {
+    const double angle = rng.uniform(-0.35, 0.35), c = std::cos(angle), s = std::sin(angle);
+    const double size = bg.cols / (kind == "check" ? rng.uniform(14.0, 24.0) : kind == "tiles" ? rng.uniform(5.0, 9.0)
+                                                                                                 : rng.uniform(8.0, 14.0));
+    const double line = kind == "tiles" ? size * rng.uniform(0.025, 0.045) : rng.uniform(3.0, 6.0);
+    const cv::Vec3f band(static_cast<float>(rng.uniform(0.2, 0.6)), static_cast<float>(rng.uniform(0.2, 0.5)),
+                         static_cast<float>(rng.uniform(0.6, 0.95)));
+    const cv::Vec3f grout = kind == "tiles" ? cv::Vec3f::all(static_cast<float>(rng.uniform(0.45, 0.7)))
+                                            : cv::Vec3f::all(static_cast<float>(rng.uniform(0.15, 0.3)));
+    // Each tile's own glaze, a shade apart from its neighbours.
+    cv::Mat shades(64, 64, CV_32F);
+    rng.fill(shades, cv::RNG::UNIFORM, 0.88, 1.0);
+    const cv::Vec3f glaze(static_cast<float>(rng.uniform(0.75, 1.0)), static_cast<float>(rng.uniform(0.75, 1.0)),
+                          static_cast<float>(rng.uniform(0.7, 0.95)));
+    for (int y = 0; y < bg.rows; ++y) {
+        uchar* p = bg.ptr<uchar>(y);
+        for (int x = 0; x < bg.cols; ++x, p += 3) {
+            const double u = (x * c + y * s) / size + 100, v = (y * c - x * s) / size + 100;
+            const double fu = u - std::floor(u), fv = v - std::floor(v);
+            cv::Vec3f tone = cv::Vec3f::all(1);
+            if (kind == "check") {
+                const float mix = 0.5f * static_cast<float>((static_cast<int>(u) & 1) + (static_cast<int>(v) & 1));
+                for (int k = 0; k < 3; ++k) tone[k] = 1 - mix * (1 - band[k]);
+            } else {
+                // Distance in pixels to the nearest line of the grid.
+                const double edge = size * std::min(std::min(fu, 1 - fu), std::min(fv, 1 - fv));
+                const float on = static_cast<float>(std::clamp(line / 2 + 0.5 - edge, 0.0, 1.0));
+                const cv::Vec3f face = kind == "tiles" ? glaze * shades.at<float>(static_cast<int>(v) & 63, static_cast<int>(u) & 63)
+                                                       : cv::Vec3f::all(1);
+                tone = face * (1 - on) + grout * on;
+            }
+            for (int k = 0; k < 3; ++k) p[k] = cv::saturate_cast<uchar>(p[k] * tone[k]);
+        }
+    }
+}
+
 cv::Mat background(const PhotoSetup& setup, cv::RNG& rng) {
     const cv::Size full = setup.size, small(full.width / 4, full.height / 4);
     cv::Mat texture(small, CV_32F);
@@ -93,6 +136,11 @@ cv::Mat background(const PhotoSetup& setup, cv::RNG& rng) {
         for (int y = 0; y < small.height; ++y)
             for (int x = 0; x < small.width; ++x)
                 texture.at<float>(y, x) *= 1.0f + 0.06f * static_cast<float>(((x + y) % 3 == 0) - ((x - y + 999) % 3 == 0));
+    } else if (is_pattern(setup.background)) {
+        base = cv::Scalar::all(rng.uniform(225, 250));
+        cv::Mat folds(small.height / 48 + 2, small.width / 48 + 2, CV_32F);
+        rng.fill(folds, cv::RNG::UNIFORM, 0.86, 1.04);
+        cv::resize(folds, texture, small, 0, 0, cv::INTER_CUBIC);
     } else {
         base = cv::Scalar{double(rng.uniform(50, 80)), double(rng.uniform(90, 120)), double(rng.uniform(40, 70))};  // a green cutting mat
         texture.setTo(1.0);
@@ -116,6 +164,7 @@ cv::Mat background(const PhotoSetup& setup, cv::RNG& rng) {
             }
         }
     }
+    if (is_pattern(setup.background)) lay_pattern(bg, setup.background, rng);
     return bg;
 }
 

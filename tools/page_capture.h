@@ -23,7 +23,7 @@ struct PhotoSetup {
     double tilt_deg = 15;      // between the camera's axis and the sheet's normal
     double tilt_dir_deg = 0;   // which way the sheet leans away
     double roll_deg = 0;       // the phone held a little crooked
-    std::string background = "desk";  // "desk", "mat" or "cloth"
+    std::string background = "desk";  // "desk", "mat", "cloth", "check" (a checked tablecloth), "tiles" or "grid"
     bool show_sheet = true;    // false: a photograph of the background alone
     double fill = 0.85;        // share of the frame the sheet spans
     double brightness = 1.0;   // below 1 for a dim room

@@ -55,6 +55,56 @@ void fill_pixels(cv::Mat& page, cv::Point2d a, cv::Point2d b, const FrameStyle& 
     if (!box.empty()) apply_ink(page, box, cv::Mat(box.size(), CV_8U, cv::Scalar(255)), style.colour, style.opacity);
 }
 
+// The frame's sides on their lines, each corner turned on a quarter circle
+// that touches both sides; closed (the first point repeated at the end).
+std::vector<cv::Point2d> rounded_outline(const Corners& c, cv::RNG& rng) {
+    const double w = cv::norm(c[1] - c[0]), h = cv::norm(c[3] - c[0]);
+    const double r = std::min(0.1 * std::min(w, h), rng.uniform(24.0, 60.0));
+    const cv::Point2d inward[4] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
+    std::vector<cv::Point2d> points;
+    for (int i = 0; i < 4; ++i) {
+        const cv::Point2d centre = c[static_cast<std::size_t>(i)] + inward[i] * r;
+        for (int step = 0; step <= 24; ++step) {
+            const double angle = CV_PI * (1 + 0.5 * i + 0.5 * step / 24);
+            points.push_back(centre + cv::Point2d(std::cos(angle), std::sin(angle)) * r);
+        }
+    }
+    points.push_back(points.front());
+    return points;
+}
+
+// A side drawn by hand along a ruler: it overshoots or stops short at the
+// ends, and trembles in short waves about the ruler's edge, never bowing away
+// from it.
+std::vector<cv::Point2d> ruler_side(cv::Point2d a, cv::Point2d b, cv::RNG& rng) {
+    const double length = cv::norm(b - a);
+    const cv::Point2d along = (b - a) / length, across(-along.y, along.x);
+    const double start = -rng.uniform(-6.0, 16.0), end = length + rng.uniform(-6.0, 16.0);
+    const double amp = rng.uniform(0.4, 1.0), wave = rng.uniform(70.0, 220.0), phase = rng.uniform(0.0, CV_2PI);
+    std::vector<cv::Point2d> points;
+    const int steps = std::max(4, static_cast<int>((end - start) / 12));
+    for (int i = 0; i <= steps; ++i) {
+        const double s = start + (end - start) * i / steps;
+        points.push_back(a + along * s + across * (amp * std::sin(CV_2PI * s / wave + phase) + rng.gaussian(0.15)));
+    }
+    return points;
+}
+
+// A pen line whose width swells and thins along its length, always centred
+// on the points.
+void draw_uneven(cv::Mat& page, const std::vector<cv::Point2d>& points, const FrameStyle& style, cv::RNG& rng) {
+    const cv::Rect box = bounds_of(points, 1.5 * style.thickness + 3);
+    cv::Mat mask(box.size(), CV_8U, cv::Scalar(0));
+    const cv::Point2d origin(box.x, box.y);
+    const double phase = rng.uniform(0.0, CV_2PI), wave = rng.uniform(2.5, 6.0), swing = rng.uniform(0.25, 0.45);
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        const double width = style.thickness * (1 + swing * std::sin(phase + i / wave)) + rng.uniform(-0.3, 0.3);
+        cv::line(mask, fixed(points[i] - origin), fixed(points[i + 1] - origin), cv::Scalar(255),
+                 std::max(1, static_cast<int>(std::lround(width))), cv::LINE_AA, kShift);
+    }
+    apply_ink(page, box, mask, style.colour, style.opacity);
+}
+
 }  // namespace
 
 Corners corners_of(const cv::Rect2d& r) {
@@ -127,7 +177,22 @@ void draw_polyline(cv::Mat& page, const std::vector<cv::Point2d>& points, double
     apply_ink(page, box, mask, colour, opacity);
 }
 
+double double_line_gap(const FrameStyle& style) { return 2 * style.thickness + 5; }
+
 void draw_frame(cv::Mat& page, const Corners& c, const FrameStyle& style, cv::RNG& rng) {
+    if (style.outline == Outline::Double) {
+        FrameStyle single = style;
+        single.outline = Outline::Single;
+        draw_frame(page, c, single, rng);
+        const double g = double_line_gap(style);
+        draw_frame(page, {c[0] + cv::Point2d(g, g), c[1] + cv::Point2d(-g, g), c[2] + cv::Point2d(-g, -g), c[3] + cv::Point2d(g, -g)},
+                   single, rng);
+        return;
+    }
+    if (style.outline == Outline::Rounded) {
+        draw_polyline(page, rounded_outline(c, rng), style.thickness, style.colour, style.opacity, style.hand == Hand::Pencil);
+        return;
+    }
     if (style.hand == Hand::Pixel) {
         for (std::size_t i = 0; i < 4; ++i) fill_pixels(page, c[i], c[(i + 1) % 4], style);
         return;
@@ -136,10 +201,7 @@ void draw_frame(cv::Mat& page, const Corners& c, const FrameStyle& style, cv::RN
         draw_strips(page, {c.begin(), c.end()}, true, style);
         return;
     }
-    for (int i = 0; i < 4; ++i) {
-        const auto side = hand_side(c[static_cast<std::size_t>(i)], c[static_cast<std::size_t>((i + 1) % 4)], rng);
-        draw_polyline(page, side, style.thickness, style.colour, style.opacity, style.hand == Hand::Pencil);
-    }
+    for (int i = 0; i < 4; ++i) draw_line(page, c[static_cast<std::size_t>(i)], c[static_cast<std::size_t>((i + 1) % 4)], style, rng);
 }
 
 void draw_line(cv::Mat& page, cv::Point2d a, cv::Point2d b, const FrameStyle& style, cv::RNG& rng) {
@@ -149,6 +211,14 @@ void draw_line(cv::Mat& page, cv::Point2d a, cv::Point2d b, const FrameStyle& st
     }
     if (style.hand == Hand::Printed) {
         draw_strips(page, {a, b}, false, style);
+        return;
+    }
+    if (style.hand == Hand::Ruled) {
+        draw_uneven(page, ruler_side(a, b, rng), style, rng);
+        return;
+    }
+    if (style.hand == Hand::Marker) {
+        draw_polyline(page, ruler_side(a, b, rng), style.thickness, style.colour, style.opacity, false);
         return;
     }
     draw_polyline(page, hand_side(a, b, rng), style.thickness, style.colour, style.opacity, style.hand == Hand::Pencil);

@@ -13,15 +13,26 @@
 namespace pageset {
 
 // Pixel: a drawing program's line on the pixel grid, whole pixels without
-// antialiasing (upright and level lines only).
-enum class Hand { Printed, Pencil, Ink, Pixel };
+// antialiasing (upright and level lines only). Ruled: pen along a ruler held
+// by hand, a little wobbly, its weight changing with the pressure. Marker: a
+// broad felt tip along a ruler.
+enum class Hand { Printed, Pencil, Ink, Pixel, Ruled, Marker };
+
+// Double: a second, inner line parallel to the frame (the frame's own line is
+// the outer one). Rounded: the corners turn on arcs inside the corner where
+// the sides' lines cross.
+enum class Outline { Single, Double, Rounded };
 
 struct FrameStyle {
     cv::Scalar colour{25, 25, 25};  // BGR
     double thickness = 3;           // pixels on the sheet
     double opacity = 1;
     Hand hand = Hand::Printed;
+    Outline outline = Outline::Single;
 };
+
+// Between the centre lines of a double frame's two strokes.
+double double_line_gap(const FrameStyle& style);
 
 Corners corners_of(const cv::Rect2d& r);
 

@@ -17,7 +17,7 @@ struct Entry {
     std::string layout = "";
     bool photo = false;
     bool digital = false;
-    std::string frame = "";  // "black 3", "pure 3", "grey 2", "blue 5", "pencil 3", "ink 4", "faint 2"
+    std::string frame = "";  // as frame_style() reads it: "black 3", "pure 3", "double 3", "marker 12", ...
     double angle = 0;
     std::string background = "desk";
     std::string light = "";  // any of "shadow", "glare", "dim", "edge" (a sharp shadow edge), "washout"
@@ -110,6 +110,25 @@ const std::vector<Entry>& entries_list() {
         {.layout = "fullpage_room", .frame = "black 5", .angle = -0.7},
         {.layout = "fullpage_room", .photo = true, .frame = "black 4", .angle = 19.0, .background = "mat",
           .light = "shadow"},
+        // Live-action and comic sheets, their frames doubled, rounded, ruled by hand or in marker; photographs
+        // over squares that are not panels.
+        {.layout = "dialogue3", .frame = "double 3", .angle = 0.8},
+        {.layout = "dialogue3", .photo = true, .frame = "ruled 3", .angle = 14.0, .light = "shadow"},
+        {.layout = "dialogue3", .frame = "round 3", .angle = -1.1},
+        {.layout = "fields_beside", .frame = "round 4", .angle = -0.6},
+        {.layout = "fields_beside", .photo = true, .frame = "double 3", .angle = 16.0, .background = "tiles"},
+        {.layout = "fields_below", .frame = "ruled 3", .angle = 1.4, .landscape = true},
+        {.layout = "fields_below", .photo = true, .frame = "black 3", .angle = 12.0, .background = "grid",
+          .light = "glare", .landscape = true},
+        {.layout = "comic_rows", .frame = "marker 12", .angle = 0.5},
+        {.layout = "comic_rows", .photo = true, .frame = "round 5", .angle = 18.0, .background = "check"},
+        {.layout = "bleed", .frame = "black 4", .angle = 0.4},
+        {.layout = "bleed", .photo = true, .frame = "marker 14", .angle = 13.0, .background = "grid"},
+        {.layout = "script", .frame = "black 3", .angle = -0.7},
+        {.layout = "script", .photo = true, .frame = "black 3", .angle = 15.0, .background = "check", .light = "shadow"},
+        // A boarding program's export, and the same printed and photographed.
+        {.layout = "digital_export", .digital = true, .frame = "screen 2", .png = true},
+        {.layout = "digital_export", .photo = true, .frame = "screen 2", .angle = 15.0, .light = "glare"},
     };
     return list;
 }
@@ -175,6 +194,11 @@ FrameStyle frame_style(const std::string& frame) {
     if (ink == "pencil") style.hand = Hand::Pencil, style.colour = cv::Scalar(80, 80, 85), style.opacity = 0.85;
     if (ink == "ink") style.hand = Hand::Ink, style.colour = cv::Scalar(20, 20, 25), style.opacity = 0.95;
     if (ink == "faint") style.hand = Hand::Pencil, style.colour = cv::Scalar(150, 150, 155), style.opacity = 0.5;
+    if (ink == "screen") style.hand = Hand::Pixel, style.colour = cv::Scalar(150, 150, 150);
+    if (ink == "double") style.outline = Outline::Double;
+    if (ink == "round") style.outline = Outline::Rounded;
+    if (ink == "ruled") style.hand = Hand::Ruled, style.colour = cv::Scalar(35, 30, 30), style.opacity = 0.95;
+    if (ink == "marker") style.hand = Hand::Marker, style.colour = cv::Scalar(30, 25, 25), style.opacity = 0.88;
     return style;
 }
 
@@ -183,10 +207,11 @@ std::size_t page_count() { return entries_list().size(); }
 std::string layout_family(const std::string& layout) {
     if (layout.rfind("table_", 0) == 0) return "table templates";
     if (layout.rfind("shared", 0) == 0 || layout == "narrow2x4" || layout == "gutter_tight") return "shared or narrow lines";
-    if (layout == "digital12") return "digital pages";
+    if (layout == "digital12" || layout == "digital_export") return "digital pages";
+    if (layout == "dialogue3" || layout == "comic_rows" || layout.rfind("fields_", 0) == 0) return "live-action and comic sheets";
     if (layout == "photo_panels" || layout == "inset" || layout == "fullpage_room") return "pictures in panels";
-    if (layout == "small20" || layout == "grid4x5" || layout == "fullpage") return "twenty or one";
-    if (layout == "blank" || layout == "no_sheet") return "no panels";
+    if (layout == "small20" || layout == "grid4x5" || layout == "fullpage" || layout == "bleed") return "twenty or one";
+    if (layout == "blank" || layout == "no_sheet" || layout == "script") return "no panels";
     return "gutter grids";
 }
 
@@ -217,7 +242,7 @@ GeneratedPage generate_page(std::size_t index, std::uint64_t seed) {
     page.truth.file = std::string(number) + "_" + page.truth.kind + "_" + e.layout + (e.png ? ".png" : ".jpg");
     page.truth.layout = e.layout;
     page.truth.family = layout_family(e.layout);
-    page.truth.frame = (e.layout == "blank" || e.layout == "no_sheet") ? "none" : e.frame;
+    page.truth.frame = page.truth.family == "no panels" ? "none" : e.frame;
     page.truth.hard = e.hard;
     page.truth.size = capture.image.size();
     page.truth.panels = std::move(capture.panels);

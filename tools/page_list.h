@@ -32,8 +32,10 @@ std::size_t page_count();
 // "shared or narrow lines", "digital pages", ...
 std::string layout_family(const std::string& layout);
 PageEntry page_entry(std::size_t index);
-// "black 3", "pure 3", "grey 2", "blue 5", "pencil 3", "ink 4" or "faint 2":
-// ink, then thickness in sheet pixels.
+// "black 3", "pure 3", "grey 2", "blue 5", "pencil 3", "ink 4", "faint 2",
+// "screen 2" (a drawing program's thin grey line), "double 3", "round 4",
+// "ruled 3" (pen along a hand-held ruler) or "marker 12": ink or outline,
+// then thickness in sheet pixels.
 FrameStyle frame_style(const std::string& frame);
 
 GeneratedPage generate_page(std::size_t index, std::uint64_t seed = kDefaultSeed);

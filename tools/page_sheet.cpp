@@ -7,9 +7,11 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "digital_export.h"
 #include "page_ink.h"
 #include "sheet_plan.h"
 #include "sheet_tables.h"
+#include "western_sheets.h"
 
 namespace pageset {
 namespace {
@@ -273,6 +275,10 @@ Plan plan_layout(const std::string& layout, cv::Size size, cv::RNG& rng) {
     } else if (layout == "fullpage_room") {
         plan.panels.push_back(area);
         plan.insides = {Inside::Room};
+    } else if (is_western_sheet(layout)) {
+        plan_western_sheet(plan, layout, area, size, g, rng);
+    } else if (layout == "digital_export") {
+        plan_digital_export(plan, area, size, rng);
     } else {
         throw std::invalid_argument("unknown layout " + layout);
     }
@@ -298,7 +304,8 @@ const std::vector<std::string>& sheet_layouts() {
         "gutter_tight", "fullpage", "small20", "blank", "inset", "marks", "pencil2x3", "ink2x4", "land_grid3x2",
         "mixed", "thin_grid3x4", "faint_pencil", "thin_glare", "thin_shadow", "no_sheet",
         "table_sheet", "table_even", "table_inset", "table_pair", "shared3x3", "shared2x4", "narrow2x4",
-        "digital12", "photo_panels", "grid4x5", "fullpage_room"};
+        "digital12", "photo_panels", "grid4x5", "fullpage_room", "dialogue3", "fields_beside", "fields_below",
+        "comic_rows", "bleed", "script", "digital_export"};
     return names;
 }
 
@@ -352,6 +359,7 @@ Sheet draw_sheet(const SheetSetup& setup, cv::RNG& rng) {
         }
     }
 
+    for (const auto& fill : plan.fills) sheet.image(cv::Rect(fill.area) & cv::Rect(0, 0, size.width, size.height)).setTo(fill.colour);
     for (const auto& r : plan.photos) draw_blob_photo(sheet.image, r, rng);
     if (!plan.insides.empty()) {
         for (std::size_t i = 0; i < plan.panels.size(); ++i) draw_inside(sheet.image, plan.panels[i], plan.insides[i], rng);

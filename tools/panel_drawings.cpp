@@ -274,6 +274,29 @@ void draw_digital_shot(cv::Mat& page, const cv::Rect2d& p, cv::RNG& rng) {
     cv::line(shot, hip, cv::Point2d(fx + size * 0.1, feet), ink, 3, cv::LINE_AA);
 }
 
+// Flat colours filling the whole frame, as a boarding program exports a shot
+// coloured without shading.
+void draw_flat_shot(cv::Mat& page, const cv::Rect2d& p, cv::RNG& rng) {
+    const cv::Rect box = pixels_of(p, page);
+    if (box.empty()) return;
+    cv::Mat shot = page(box);
+    const double w = box.width, h = box.height;
+    const auto colour = [&](int b, int g, int r) {
+        return cv::Scalar(b + rng.uniform(-25, 25), g + rng.uniform(-25, 25), r + rng.uniform(-25, 25));
+    };
+    shot.setTo(colour(225, 195, 150));  // sky
+    const int horizon = cvRound(h * rng.uniform(0.45, 0.7)), tilt = cvRound(h * rng.uniform(-0.08, 0.08));
+    const cv::Point ground[4] = {{0, horizon}, {cvRound(w), horizon + tilt}, {cvRound(w), cvRound(h)}, {0, cvRound(h)}};
+    cv::fillConvexPoly(shot, ground, 4, colour(90, 140, 120), cv::LINE_AA);
+    const double bx = w * rng.uniform(-0.1, 0.6), bw = w * rng.uniform(0.2, 0.45), bh = h * rng.uniform(0.25, 0.6);
+    cv::rectangle(shot, cv::Rect(cv::Rect2d(bx, horizon - bh, bw, bh + h)), colour(120, 110, 170), cv::FILLED);
+    const double fx = w * rng.uniform(0.2, 0.8), size = h * rng.uniform(0.3, 0.55), feet = std::min(h, horizon + size * 0.5);
+    const cv::Scalar body = colour(60, 60, 150);
+    cv::ellipse(shot, cv::Point2d(fx, feet - size * 0.5), cv::Size2d(size * 0.14, size * 0.36), 0, 0, 360, body, cv::FILLED,
+                cv::LINE_AA);
+    cv::circle(shot, cv::Point2d(fx, feet - size * 0.95), cvRound(size * 0.1), colour(150, 180, 230), cv::FILLED, cv::LINE_AA);
+}
+
 }  // namespace
 
 void draw_sketch(cv::Mat& page, const cv::Rect2d& panel, cv::RNG& rng) {
@@ -312,6 +335,7 @@ void draw_inside(cv::Mat& page, const cv::Rect2d& panel, Inside what, cv::RNG& r
             paste_photo(page, shrunk(panel, std::min(panel.width, panel.height) * rng.uniform(0.025, 0.06)), rng);
             break;
         case Inside::Digital: draw_digital_shot(page, panel, rng); break;
+        case Inside::Flat: draw_flat_shot(page, panel, rng); break;
     }
 }
 

@@ -17,6 +17,7 @@ enum class Inside {
     PhotoFill,    // a photograph pasted to fill the frame
     PhotoInset,   // a photograph a little inside the frame, its own hard edge showing
     Digital,      // a drawing program's shot: horizon and perspective lines frame to frame, grey tone
+    Flat,         // a boarding program's shot in flat colours: sky, ground, a building, a figure, all to the frame
 };
 
 // `panel` is the rectangle on the frame strokes' centre lines.

@@ -30,6 +30,12 @@ struct Stroke {
     bool frame = true;
 };
 
+// A flat area of colour with no frame: a program's title bar.
+struct Fill {
+    cv::Rect2d area;
+    cv::Scalar colour;
+};
+
 // Boxes are framed like panels but are not panels (caption boxes, header
 // cells, rectangles inside panels).
 struct Plan {
@@ -38,6 +44,7 @@ struct Plan {
     std::vector<std::array<cv::Point2d, 2>> rules;  // thin ruled lines
     std::vector<Label> labels;
     std::vector<cv::Rect2d> photos;  // pasted pictures, no frame of their own
+    std::vector<Fill> fills;         // under everything else
     bool sketches = true;            // drawings inside every panel
     bool marks = false;              // text, pencil and marker tone across frames
 
