@@ -46,7 +46,12 @@ PanelModel PanelModel::trained(const std::vector<CandidateFeatures>& rows, const
     trees->setTermCriteria({cv::TermCriteria::MAX_ITER, 100, 0});
     cv::Mat labels(int(is_panel.size()), 1, CV_32S);
     for (size_t i = 0; i < is_panel.size(); ++i) labels.at<int>(int(i)) = is_panel[i] ? 1 : 0;
+    // The forest draws its samples and features from this thread's random
+    // numbers: from a fixed start, the same outlines give the same model.
+    const auto before = cv::theRNG().state;
+    cv::theRNG().state = 0x5eed;
     trees->train(cv::ml::TrainData::create(as_matrix(rows), cv::ml::ROW_SAMPLE, labels));
+    cv::theRNG().state = before;
     if (trees->isTrained()) model.trees_ = trees;
     return model;
 }

@@ -1,0 +1,187 @@
+// The learned choice among a page's outlines: what it sees of a frame, a
+// table cell, a caption strip and a box inside a panel, how the built-in
+// model decides them, and that training again decides them the same way.
+#include <gtest/gtest.h>
+
+#include <opencv2/imgproc.hpp>
+
+#include "find/page_outlines.h"
+#include "find/panel_model.h"
+#include "find/quad_geometry.h"
+#include "page_list.h"
+
+namespace quadlift {
+namespace {
+
+float feature(const CandidateFeatures& f, const char* name) {
+    const auto& names = feature_names();
+    for (int k = 0; k < feature_count; ++k)
+        if (std::string(names[k]) == name) return f[k];
+    ADD_FAILURE() << "no feature " << name;
+    return 0;
+}
+
+void rectangle(cv::Mat& page, cv::Rect r, int thickness) {
+    cv::rectangle(page, r, cv::Scalar(20, 20, 20), thickness, cv::LINE_AA);
+}
+
+// A scanned sheet: six 16:9 frames in two columns, each with a caption strip
+// ruled off under it as heavily as the frame; a small box drawn inside the
+// first panel; under them a table of four cells in a row, ruled lighter.
+struct DrawnSheet {
+    cv::Mat image;
+    cv::Rect panel, caption, box, cell;
+};
+
+DrawnSheet drawn_sheet() {
+    DrawnSheet s{cv::Mat(3300, 2550, CV_8UC3, cv::Scalar(250, 250, 250)), {}, {}, {}, {}};
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 2; ++col) {
+            const cv::Rect frame(200 + col * 1125, 250 + row * 850, 1025, 576);
+            rectangle(s.image, frame, 5);
+            const cv::Rect strip(frame.x, frame.br().y, frame.width, 170);
+            rectangle(s.image, strip, 5);
+            if (row == 0 && col == 0) s.panel = frame, s.caption = strip;
+        }
+    s.box = cv::Rect(s.panel.x + 300, s.panel.y + 150, 260, 200);
+    rectangle(s.image, s.box, 3);
+    for (int c = 0; c < 4; ++c) {
+        const cv::Rect cell(200 + c * 537, 2850, 537, 250);
+        rectangle(s.image, cell, 2);
+        if (c == 1) s.cell = cell;
+    }
+    return s;
+}
+
+Quad quad_of(cv::Rect r) {
+    return {cv::Point2f(float(r.x), float(r.y)), {float(r.br().x), float(r.y)},
+            {float(r.br().x), float(r.br().y)}, {float(r.x), float(r.br().y)}};
+}
+
+// The outline found nearest `r` (page pixels); -1 when none covers it well.
+int outline_at(const PageOutlines& outlines, cv::Rect r) {
+    int best = -1;
+    double best_overlap = 0.8;
+    for (size_t i = 0; i < outlines.all.size(); ++i) {
+        const double overlap = quad_iou(on_page(outlines.all[i].quad, outlines), quad_of(r));
+        if (overlap > best_overlap) best_overlap = overlap, best = int(i);
+    }
+    return best;
+}
+
+struct Named {
+    const char* what;
+    cv::Rect DrawnSheet::*where;
+    bool panel;
+};
+
+const Named kinds[] = {
+    {"a panel's frame", &DrawnSheet::panel, true},
+    {"its caption strip", &DrawnSheet::caption, false},
+    {"a box drawn inside the panel", &DrawnSheet::box, false},
+    {"a cell of a lighter table", &DrawnSheet::cell, false},
+};
+
+TEST(PanelModel, FeaturesOfAFrameAStripABoxAndATableCell) {
+    const DrawnSheet sheet = drawn_sheet();
+    const PageOutlines outlines = page_outlines(sheet.image);
+    int at[4];
+    for (int k = 0; k < 4; ++k) {
+        at[k] = outline_at(outlines, sheet.*kinds[k].where);
+        ASSERT_GE(at[k], 0) << kinds[k].what << " is among the outlines";
+    }
+    const auto& frame = outlines.features[at[0]];
+    const auto& strip = outlines.features[at[1]];
+    const auto& box = outlines.features[at[2]];
+    const auto& cell = outlines.features[at[3]];
+    EXPECT_GT(feature(frame, "support_least"), 0.9);
+    EXPECT_NEAR(feature(frame, "weight_vs_page"), 1.0, 0.3);
+    EXPECT_GE(feature(frame, "alike"), 5) << "the five other frames";
+    EXPECT_GE(feature(frame, "holds"), 1) << "the box";
+    EXPECT_GE(feature(frame, "row_mates"), 1);
+    EXPECT_GE(feature(frame, "column_mates"), 2);
+    EXPECT_GE(feature(frame, "beside_a_strip"), 1);
+    EXPECT_GT(feature(strip, "log_elongation"), std::log(4.0)) << "a strip's shape";
+    EXPECT_GT(feature(box, "inside_of"), feature(frame, "inside_of"));
+    EXPECT_LT(feature(box, "log_area"), feature(frame, "log_area") - 1.5);
+    EXPECT_LT(feature(cell, "weight_vs_page"), 0.8) << "ruled lighter than the frames";
+    EXPECT_GE(feature(cell, "row_mates"), 3);
+    EXPECT_GE(feature(cell, "shares_strokes"), 2) << "its neighbours in the table";
+}
+
+// The built-in model's decision on each, and that of a model trained again on
+// a few of the generator's pages.
+TEST(PanelModel, BuiltInAndRetrainedModelsDecideAlike) {
+    const DrawnSheet sheet = drawn_sheet();
+    const PageOutlines outlines = page_outlines(sheet.image);
+    std::vector<CandidateFeatures> rows;
+    for (const Named& k : kinds) {
+        const int i = outline_at(outlines, sheet.*k.where);
+        ASSERT_GE(i, 0) << k.what;
+        rows.push_back(outlines.features[i]);
+    }
+    ASSERT_FALSE(PanelModel::built_in().empty()) << "the trained model is built in";
+    const auto built_in = PanelModel::built_in().probabilities(rows);
+
+    // A few pages of the generator with truth, labelled as train_finder does.
+    std::vector<CandidateFeatures> training;
+    std::vector<int> is_panel;
+    for (size_t index : {0, 2, 4, 10, 12, 14, 26, 28}) {
+        const pageset::GeneratedPage page = pageset::generate_page(index, 3);
+        const PageOutlines found = page_outlines(page.image);
+        for (size_t i = 0; i < found.all.size(); ++i) {
+            const Quad q = on_page(found.all[i].quad, found);
+            double best = 0;
+            for (const auto& corners : page.truth.panels) {
+                Quad t;
+                for (int c = 0; c < 4; ++c) t[c] = cv::Point2f(float(corners[c].x), float(corners[c].y));
+                best = std::max(best, quad_iou(q, t));
+            }
+            training.push_back(found.features[i]);
+            is_panel.push_back(best >= 0.85);
+        }
+    }
+    const PanelModel retrained = PanelModel::trained(training, is_panel);
+    ASSERT_FALSE(retrained.empty());
+    const auto again = retrained.probabilities(rows);
+    for (size_t k = 0; k < rows.size(); ++k) {
+        SCOPED_TRACE(kinds[k].what);
+        EXPECT_EQ(built_in[k] >= panel_probability, kinds[k].panel) << "built in: " << built_in[k];
+        EXPECT_EQ(again[k] >= panel_probability, kinds[k].panel) << "retrained: " << again[k];
+    }
+
+    // Training is repeatable, and the model's text gives the same model back.
+    EXPECT_TRUE(PanelModel::trained(training, is_panel).serialised() == retrained.serialised());
+    EXPECT_EQ(PanelModel::from_text(retrained.serialised()).probabilities(rows), again);
+}
+
+TEST(PanelModel, UnreadableModelTextLeavesTheStructuralReading) {
+    for (const std::string text : {"", "not a model", "%YAML:1.0\npanel_model: { format: 3 }\n"})
+        EXPECT_TRUE(PanelModel::from_text(text).empty()) << text;
+    CandidateFeatures chosen{}, passed_over{};
+    chosen[structural_feature] = 1;
+    EXPECT_EQ(PanelModel{}.probabilities({chosen, passed_over}), (std::vector<double>{1.0, 0.0}));
+}
+
+// A clean page: every outline sure and nothing missed. The same page with one
+// frame of a column whited out: the gap it leaves between its mates is
+// flagged.
+TEST(PanelFindings, SureOnACleanPageAndAGapFlagged) {
+    DrawnSheet sheet = drawn_sheet();
+    const PanelFindings clean = find_panels_with_confidence(sheet.image);
+    ASSERT_EQ(clean.panels.size(), 6u);
+    ASSERT_EQ(clean.confidence.size(), 6u);
+    EXPECT_TRUE(clean.unsure.empty());
+    EXPECT_FALSE(clean.may_miss);
+    for (double c : clean.confidence) EXPECT_GE(c, unsure_below);
+
+    // The middle frame of the left column, with its caption strip.
+    const cv::Rect middle(sheet.panel.x - 10, sheet.panel.y + 850 - 10, sheet.panel.width + 20, 576 + 170 + 20);
+    sheet.image(middle).setTo(cv::Scalar(250, 250, 250));
+    const PanelFindings gap = find_panels_with_confidence(sheet.image);
+    EXPECT_EQ(gap.panels.size(), 5u);
+    EXPECT_TRUE(gap.may_miss);
+}
+
+}  // namespace
+}  // namespace quadlift
