@@ -39,7 +39,9 @@ int run_command(const QStringList& arguments, std::ostream& out, std::ostream& e
                 return 0;
             },
             [&](const UsageError& error) { return usage_error(error.reason, err); },
-            [&](const FindRequest& request) { return find_command(request.pages, out, err, request.save); },
+            [&](const FindRequest& request) {
+                return find_command(request.pages, out, err, request.save, request.details);
+            },
             [&](const ExportRequest& request) {
                 // A sound that cannot be played is found out before any file is written.
                 if (const auto problem = sound_problem(request.options)) return usage_error(*problem, err);

@@ -25,6 +25,7 @@
 #include "find/find_panels.h"
 #include "intake/page_file.h"
 #include "intake/rescale.h"
+#include "shapes/unsure_panels.h"
 #include "storyboard/sidecar_file.h"
 
 namespace quadlift {
@@ -109,7 +110,7 @@ public:
             return true;
         }
         const Panels found = saved ? with_timing(to_working_pixels(saved->panels, decoded, working.size()), saved->timing)
-                                   : rounded_panels(find_panels(working), working.size());
+                                   : found_panels(working);
         const char* source = saved ? " (saved marks)" : " (found)";
         Panels panels;
         std::vector<PanelJpeg> jpegs;
@@ -185,6 +186,15 @@ private:
         if (read.page.empty()) return read.reason;
         if (const auto why = make_working_image(read.page, width, colours, working_)) return QString::fromStdString(*why);
         return std::nullopt;
+    }
+
+    // The panels found on the working page, those the finder is unsure of
+    // flagged for the review picture.
+    static Panels found_panels(const cv::Mat& working) {
+        const PanelFindings findings = find_panels_with_confidence(working);
+        Panels panels = rounded_panels(findings.panels, working.size());
+        flag_unsure(panels, findings.unsure);
+        return panels;
     }
 
     // The page's saved marks when they are of this very page; why not on `err` otherwise.

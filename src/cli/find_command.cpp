@@ -27,8 +27,8 @@ bool save_found(const QString& path, const cv::Mat& page, const std::vector<Quad
 
 }  // namespace
 
-int find_command(const QStringList& pages, std::ostream& out, std::ostream& err, bool save) {
-    std::vector<PageFindings> findings;
+int find_command(const QStringList& pages, std::ostream& out, std::ostream& err, bool save, bool details) {
+    std::vector<PageDetails> findings;
     int saved = 0, kept = 0;
     int status = 0;
     for (const QString& path : pages) {
@@ -42,16 +42,29 @@ int find_command(const QStringList& pages, std::ostream& out, std::ostream& err,
             status = 1;
             continue;
         }
-        findings.emplace_back(path, find_panels(read.page));
+        PanelFindings found;
+        if (details)
+            found = find_panels_with_confidence(read.page);
+        else
+            found.panels = find_panels(read.page);
+        findings.emplace_back(path, std::move(found));
         if (!save) continue;
         if (!marks_file(path).isEmpty())
             ++kept;
-        else if (save_found(path, read.page, *findings.back().second, err))
+        else if (save_found(path, read.page, findings.back().second->panels, err))
             ++saved;
         else
             status = 1;
     }
-    out << findings_json(findings) << std::flush;
+    if (details) {
+        out << details_json(findings);
+    } else {
+        std::vector<PageFindings> panels;
+        for (auto& [path, found] : findings)
+            panels.emplace_back(path, found ? std::optional(std::move(found->panels)) : std::nullopt);
+        out << findings_json(panels);
+    }
+    out << std::flush;
     if (save) {
         err << "quadlift: marks saved for " << saved << (saved == 1 ? " page" : " pages");
         if (kept > 0) err << "; " << kept << (kept == 1 ? " page has" : " pages have") << " saved marks already, left as they are";

@@ -48,30 +48,62 @@ void append_quad(std::string& json, const Quad& quad) {
     json += ']';
 }
 
-}  // namespace
+// One panel a line, each line `indent` further in than the closing bracket.
+void append_quads(std::string& json, const std::vector<Quad>& quads, const std::string& indent) {
+    if (quads.empty()) {
+        json += "[]";
+        return;
+    }
+    json += '[';
+    for (std::size_t k = 0; k < quads.size(); ++k) {
+        json += k ? ",\n  " : "\n  ";
+        json += indent;
+        append_quad(json, quads[k]);
+    }
+    json += '\n';
+    json += indent;
+    json += ']';
+}
 
-std::string findings_json(const std::vector<PageFindings>& pages) {
+void append_details(std::string& json, const PanelFindings& findings) {
+    json += "{\n    \"panels\": ";
+    append_quads(json, findings.panels, "    ");
+    json += ",\n    \"unsure\": [";
+    for (std::size_t k = 0; k < findings.unsure.size(); ++k) {
+        if (k) json += ", ";
+        json += std::to_string(findings.unsure[k]);
+    }
+    json += "],\n    \"may_miss\": ";
+    json += findings.may_miss ? "true" : "false";
+    json += "\n  }";
+}
+
+// A JSON object of the pages in order, each value written by `append_value`.
+template <class Page, class AppendValue>
+std::string pages_json(const std::vector<Page>& pages, AppendValue append_value) {
     std::string json = "{";
     for (std::size_t i = 0; i < pages.size(); ++i) {
-        const auto& [name, quads] = pages[i];
+        const auto& [name, value] = pages[i];
         json += i ? ",\n  " : "\n  ";
         append_string(json, name);
         json += ": ";
-        if (!quads) {
+        if (!value)
             json += "null";
-        } else if (quads->empty()) {
-            json += "[]";
-        } else {
-            json += '[';
-            for (std::size_t k = 0; k < quads->size(); ++k) {
-                json += k ? ",\n    " : "\n    ";
-                append_quad(json, (*quads)[k]);
-            }
-            json += "\n  ]";
-        }
+        else
+            append_value(json, *value);
     }
     json += pages.empty() ? "}\n" : "\n}\n";
     return json;
+}
+
+}  // namespace
+
+std::string findings_json(const std::vector<PageFindings>& pages) {
+    return pages_json(pages, [](std::string& json, const std::vector<Quad>& quads) { append_quads(json, quads, "  "); });
+}
+
+std::string details_json(const std::vector<PageDetails>& pages) {
+    return pages_json(pages, append_details);
 }
 
 }  // namespace quadlift

@@ -26,6 +26,7 @@ struct Options {
     QCommandLineOption review{QStringLiteral("review"), {}, QStringLiteral("REVIEW_DIR")};
     QCommandLineOption ignore_saved{QStringLiteral("ignore-saved")};
     QCommandLineOption save{QStringLiteral("save")};
+    QCommandLineOption details{QStringLiteral("details")};
     QCommandLineOption help{QStringList{QStringLiteral("h"), QStringLiteral("help")}};
     QCommandLineOption animatic{QStringLiteral("animatic")};
     QCommandLineOption kinds{QStringLiteral("animatic-kinds"), {}, QStringLiteral("KINDS")};
@@ -38,7 +39,7 @@ struct Options {
 
     QList<QCommandLineOption> all() const {
         return {find, export_panels, out,  mode, base,         start, continuing, width,      review, ignore_saved,
-                save, help,          animatic, kinds, animatic_name, fps, hold, audio, movie_size, burn_in};
+                save, details, help, animatic, kinds, animatic_name, fps, hold, audio, movie_size, burn_in};
     }
     QList<QCommandLineOption> export_only() const {
         return {out, mode, base, start, continuing, width, review, ignore_saved, animatic};
@@ -189,6 +190,7 @@ ParsedCommand parse_command_line(const QStringList& arguments) {
 
     const bool finding = parser.isSet(o.find);
     const bool exporting = parser.isSet(o.export_panels);
+    if (parser.isSet(o.details) && !finding) return UsageError{QStringLiteral("--details belongs to --find-panels")};
     if (finding == exporting)
         return UsageError{QStringLiteral("give exactly one of --find-panels and --export-panels")};
     if (exporting) return parse_export(parser, o);
@@ -197,7 +199,7 @@ ParsedCommand parse_command_line(const QStringList& arguments) {
         if (parser.isSet(option))
             return UsageError{QStringLiteral("--%1 belongs to --export-panels").arg(option.names().constFirst())};
     if (parser.positionalArguments().isEmpty()) return UsageError{QStringLiteral("no PAGE given")};
-    return FindRequest{parser.positionalArguments(), parser.isSet(o.save)};
+    return FindRequest{parser.positionalArguments(), parser.isSet(o.save), parser.isSet(o.details)};
 }
 
 QString usage_text() {
@@ -205,7 +207,7 @@ QString usage_text() {
         "Usage: quadlift                 start the window\n"
         "       quadlift PAGE...         start the window with these pages open as a\n"
         "                                storyboard (a folder gives its pictures)\n"
-        "       quadlift --find-panels [--save] PAGE...\n"
+        "       quadlift --find-panels [--save] [--details] PAGE...\n"
         "       quadlift --export-panels --out DIR [--mode MODE] [--base NAME]\n"
         "                [--start N | --continue] [--width W] [--review REVIEW_DIR]\n"
         "                [--ignore-saved] [--animatic [--animatic-kinds KINDS]\n"
@@ -218,6 +220,10 @@ QString usage_text() {
         "                  null for a page that cannot be read\n"
         "  --save          also keep the panels found as the marks of each PAGE that\n"
         "                  has none yet (PAGE.quadlift.json), ready to check in the window\n"
+        "  --details       map each PAGE to {\"panels\": [...], \"unsure\": [...],\n"
+        "                  \"may_miss\": true|false}: the panels as above, the indices\n"
+        "                  (from 0) of those the finder is unsure of, and whether a\n"
+        "                  gap in the page's rows and columns may hide a panel it missed\n"
         "--export-panels   take the saved marks of each PAGE in turn (those the window\n"
         "                  keeps in PAGE.quadlift.json), or find its panels when it has\n"
         "                  none, straighten them and write them as numbered JPEG files,\n"

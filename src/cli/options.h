@@ -42,6 +42,7 @@ struct ExportOptions {
 struct FindRequest {
     QStringList pages;
     bool save = false;  // also write marks files for pages that have none
+    bool details = false;  // also say which outlines the finder is unsure of
 };
 
 struct ExportRequest {

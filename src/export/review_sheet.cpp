@@ -4,6 +4,9 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "view/dashes.h"
+#include "view/overlays.h"
+
 namespace quadlift {
 
 namespace {
@@ -47,7 +50,11 @@ cv::Mat review_sheet(const cv::Mat& page, const Panels& panels, const std::vecto
         std::vector<cv::Point> outline;
         for (const cv::Point& p : panels[i].box)
             outline.emplace_back(cvRound(p.x * sx), cvRound(p.y * sy));
-        cv::polylines(sheet, outline, true, outline_colour, outline_thickness, cv::LINE_AA);
+        if (panels[i].unsure) {
+            draw_dashed_outline(sheet, {outline.begin(), outline.end()}, bgr::orange, outline_thickness, cv::LINE_AA);
+        } else {
+            cv::polylines(sheet, outline, true, outline_colour, outline_thickness, cv::LINE_AA);
+        }
         if (i < labels.size()) {
             // The top-left corner: the one nearest the page's top-left.
             const auto top_left = std::min_element(outline.begin(), outline.end(), [](cv::Point a, cv::Point b) {

@@ -13,6 +13,7 @@
 #include "pages/page_drop.h"
 #include "pages/page_list.h"
 #include "pages/story_status.h"
+#include "shapes/unsure_panels.h"
 #include "storyboard/page_order.h"
 
 namespace quadlift {
@@ -163,9 +164,12 @@ void StoryboardFlow::finish_page() {
     if (!app_.current_points.empty()) app_.complete_panel();
     const int shown = model_.shown();
     if (shown < 0) return;
+    // Checking answers every doubt the finder had: the window's flags go as the model's do.
+    const bool had_doubts = clear_unsure(app_.panels);
     model_.set_checked(shown, true);
     const int next = model_.next_unchecked(shown);
     if (next < 0) {
+        if (had_doubts && app_.selection_mode) app_.show_marks(added_look);
         app_.set_status(QStringLiteral("All %1 pages checked. Click '4. Convert & Export' to write every panel.")
                             .arg(model_.readable_count()));
         return;

@@ -3,10 +3,11 @@
 #include "app/busy_cursor.h"
 #include "app/quadlift.h"
 #include "app/wording.h"
-#include "find/find_panels.h"
 #include "selection/add_found_panels.h"
 #include "selection/corner_drag.h"
 #include "shapes/page_pixels.h"
+#include "shapes/unsure_panels.h"
+#include "storyboard/panel_finder.h"
 
 namespace quadlift {
 
@@ -27,23 +28,26 @@ void Quadlift::find_and_add_panels() {
     corner_drag_->cancel();
     set_status(QStringLiteral("Finding panels..."));
     flush_redraws();
-    std::vector<Quad> found;
+    PanelFindings findings;
     try {
         BusyCursor busy;
-        found = find_panels(adjusted_image);
+        findings = window_finder()(adjusted_image);
     } catch (const std::exception& e) {
         say(QStringLiteral("Error finding panels: %1").arg(QString::fromUtf8(e.what())));
         set_status(QStringLiteral("Finding panels failed. Mark them by clicking their corners."));
         return;
     }
+    const std::vector<Quad>& found = findings.panels;
     if (found.empty()) {
         set_status(QStringLiteral("No panels found. Mark them by clicking their corners."));
         return;
     }
     Panels marked = panels;
     Panels added;
-    for (const Quad& quad : found) {
-        const Panel panel = to_page_pixels(quad, adjusted_image.size());
+    Panels found_panels;
+    for (const Quad& quad : found) found_panels.push_back(to_page_pixels(quad, adjusted_image.size()));
+    flag_unsure(found_panels, findings.unsure);
+    for (const Panel& panel : found_panels) {
         if (overlaps_any(panel, marked)) continue;
         marked.push_back(panel);
         added.push_back(panel);
@@ -53,7 +57,15 @@ void Quadlift::find_and_add_panels() {
         return;
     }
     const std::size_t count = added.size();
+    const std::size_t unsure = unsure_count(added);
     mark_history->push(new AddFoundPanels(*this, std::move(added)));
+    if (unsure > 0) {
+        set_status(QStringLiteral("Found %1, %2 unsure: check the dashed %3.")
+                       .arg(counted_panels(static_cast<qint64>(count)))
+                       .arg(unsure)
+                       .arg(unsure == 1 ? QStringLiteral("outline") : QStringLiteral("outlines")));
+        return;
+    }
     set_status(QStringLiteral("Found %1. Check each outline, correct a corner if needed, then click "
                               "'Finish Selection'.")
                    .arg(counted_panels(static_cast<qint64>(count))));

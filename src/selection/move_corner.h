@@ -7,7 +7,8 @@
 
 namespace quadlift {
 
-// One corner of a marked panel dragged to another page pixel.
+// One corner of a marked panel dragged to another page pixel; the panel is
+// then no longer one the finder is unsure of.
 class MoveCorner : public MarkCommand {
 public:
     MoveCorner(Quadlift& app, CornerRef corner, cv::Point to);
@@ -15,11 +16,12 @@ public:
     void undo() override;
 
 private:
-    void place(cv::Point at);
+    void place(cv::Point at, bool unsure);
 
     CornerRef corner_;
     cv::Point from_;
     cv::Point to_;
+    bool was_unsure_;
 };
 
 }  // namespace quadlift

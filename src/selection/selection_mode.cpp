@@ -11,6 +11,7 @@
 #include "selection/corner_drag.h"
 #include "selection/delete_panel.h"
 #include "selection/reset_corners.h"
+#include "shapes/unsure_panels.h"
 #include "view/image_label.h"
 
 namespace quadlift {
@@ -161,6 +162,8 @@ void Quadlift::finish_selection() {
         return;
     }
     if (!current_points.empty()) complete_panel();
+    // Accepting the page answers every doubt the finder had.
+    if (clear_unsure(panels)) show_marks(added_look);
     leave_selection_mode();
     if (!panels.empty())
         set_status(QStringLiteral("Selection complete. %1 panels defined with %2 resolution. Click "

@@ -18,10 +18,13 @@ struct PanelTiming {
 };
 
 // One marked panel: its four corners on the working page, in click order. Its
-// timing goes wherever the panel goes (moved, deleted, undone).
+// timing goes wherever the panel goes (moved, deleted, undone), and so does
+// `unsure`: the finder was not sure of this outline and the user has not yet
+// touched it. `unsure` lives in memory only; marks files never hold it.
 struct Panel {
     std::array<cv::Point, 4> box;
     PanelTiming timing = {};
+    bool unsure = false;
     bool operator==(const Panel&) const = default;
 };
 

@@ -5,10 +5,11 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "find/find_panels.h"
 #include "intake/read_page.h"
 #include "intake/rescale.h"
 #include "shapes/page_pixels.h"
+#include "shapes/unsure_panels.h"
+#include "storyboard/panel_finder.h"
 
 namespace quadlift {
 
@@ -57,7 +58,10 @@ PageFindings find_on_page(const QString& path, std::int64_t width) {
     findings.working_size = working_size_of(read.page.size(), width);
     findings.page_size = read.page.size();
     findings.thumbnail = make_thumbnail(read.page);
-    findings.panels = working_panels(find_panels(read.page), read.page.size(), findings.working_size);
+    const PanelFindings found = window_finder()(read.page);
+    findings.panels = working_panels(found.panels, read.page.size(), findings.working_size);
+    flag_unsure(findings.panels, found.unsure);
+    findings.may_miss = found.may_miss;
     return findings;
 }
 

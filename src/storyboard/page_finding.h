@@ -23,7 +23,8 @@ struct PageFindings {
     cv::Size working_size;
     cv::Size page_size;  // as decoded
     cv::Mat thumbnail;
-    Panels panels;  // in working pixels
+    Panels panels;  // in working pixels, those the finder is unsure of flagged
+    bool may_miss = false;  // the finder may have missed a panel
 };
 
 // A point of a picture of size `from` at the same place of the picture resized
@@ -40,8 +41,9 @@ cv::Size working_size_of(cv::Size decoded, std::int64_t width);
 // The page reduced to fit a square of `thumbnail_side`.
 cv::Mat make_thumbnail(const cv::Mat& page);
 
-// Decodes the page and finds its panels on it as decoded (finding costs the
-// same at any width, and the decoded page is a fraction of the working one).
+// Decodes the page and finds its panels with window_finder on it as decoded
+// (finding costs the same at any width, and the decoded page is a fraction of
+// the working one).
 PageFindings find_on_page(const QString& path, std::int64_t width);
 
 }  // namespace quadlift

@@ -1,5 +1,7 @@
 #include "storyboard/page_state.h"
 
+#include "shapes/unsure_panels.h"
+
 namespace quadlift {
 
 namespace {
@@ -9,6 +11,16 @@ QString marks_note(const StoryPage& page) {
     if (page.changed_since_saved) return QStringLiteral(" · page changed since its marks were saved");
     if (page.marks_problem) return QStringLiteral(" · its saved marks cannot be read");
     return {};
+}
+
+// What the finder asks the user to look at, until the page is checked.
+QString doubts(const StoryPage& page) {
+    if (page.checked) return {};
+    QString text;
+    if (const std::size_t unsure = unsure_count(page.panels); unsure > 0)
+        text += QStringLiteral(" · %1 unsure").arg(unsure);
+    if (page.may_miss) text += QStringLiteral(" · may miss a panel");
+    return text;
 }
 
 }  // namespace
@@ -25,7 +37,7 @@ QString page_state_text(const StoryPage& page) {
     }
     QString state = QStringLiteral("%1 · %2").arg(panel_count_text(page.panels.size()),
                                                   page.checked ? QStringLiteral("checked") : QStringLiteral("not checked"));
-    return state + marks_note(page);
+    return state + doubts(page) + marks_note(page);
 }
 
 QString page_accessible_name(const StoryPage& page, int index, int count) {

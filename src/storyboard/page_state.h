@@ -30,6 +30,7 @@ struct StoryPage {
     Search search = Search::pending;
     bool checked = false;
     Panels panels;                      // in working pixels
+    bool may_miss = false;              // the finder may have missed a panel; until the page is checked
     FrameRate hold_rate = rate_24;      // the rate of the panels' holds
     std::vector<cv::Point> corners;     // of the unfinished panel
     std::optional<ColourSettings> colours;  // the adjustment applied, if any
@@ -61,7 +62,8 @@ struct StoryPage {
 };
 
 // What the page list says of a page: "finding…", "12 panels · not checked",
-// "no panels found", "cannot read: {reason}"...
+// "12 panels · not checked · 1 unsure · may miss a panel", "no panels found",
+// "cannot read: {reason}"...
 QString page_state_text(const StoryPage& page);
 
 // The page's accessible name: "Page 3 of 10, page03.jpg, 12 panels, not checked".

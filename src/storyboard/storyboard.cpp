@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "intake/page_file.h"
+#include "shapes/unsure_panels.h"
 #include "storyboard/sidecar_file.h"
 
 namespace quadlift {
@@ -119,7 +120,10 @@ void Storyboard::take_findings(int index, const PageFindings& findings) {
     page.thumbnail = findings.thumbnail;
     // Whatever was marked meanwhile, by hand or otherwise, stays as it is.
     const bool adopt = !page.has_marks() && !findings.panels.empty();
-    if (adopt) page.panels = findings.panels;
+    if (adopt) {
+        page.panels = findings.panels;
+        page.may_miss = findings.may_miss;
+    }
     emit page_changed(index);
     if (adopt) emit panels_found(index);
 }
@@ -179,7 +183,13 @@ void Storyboard::set_marks(int index, const Panels& panels, const std::vector<cv
 }
 
 void Storyboard::set_checked(int index, bool checked) {
-    page(index).checked = checked;
+    StoryPage& page = this->page(index);
+    page.checked = checked;
+    // Checking answers every doubt the finder had about the page.
+    if (checked) {
+        clear_unsure(page.panels);
+        page.may_miss = false;
+    }
     emit page_changed(index);
     saver_.request(index);
 }

@@ -6,6 +6,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "view/dashes.h"
+
 namespace quadlift {
 
 namespace {
@@ -68,7 +70,11 @@ void put_picture_label(cv::Mat& picture, const std::string& text, const Placemen
 }  // namespace
 
 OutlineLayer outlines_in(const Panels& panels, const PanelLook& look) {
-    return {panels, [look](std::size_t) { return look; }};
+    std::vector<bool> unsure;
+    for (const Panel& panel : panels) unsure.push_back(panel.unsure);
+    return {panels, [look, unsure = std::move(unsure)](std::size_t i) {
+                return i < unsure.size() && unsure[i] ? unsure_look(look) : look;
+            }};
 }
 
 void draw_marks_on_page(cv::Mat& canvas, const Marks& marks, MarkScale scale, cv::Point corner) {
@@ -95,7 +101,13 @@ void draw_marks_in_picture(cv::Mat& picture, const Marks& marks, const PictureFr
             std::vector<cv::Point> outline;
             for (const cv::Point& p : box) outline.push_back(place.fixed(p));
             const int line = picture_line(look.thickness, s);
-            cv::polylines(picture, outline, true, look.outline, line, cv::LINE_AA, fraction_bits);
+            if (look.dashed) {
+                std::vector<cv::Point2d> corners;
+                for (const cv::Point& p : box) corners.push_back(place.at(p));
+                draw_dashed_outline(picture, corners, look.outline, line, cv::LINE_AA, fraction_bits);
+            } else {
+                cv::polylines(picture, outline, true, look.outline, line, cv::LINE_AA, fraction_bits);
+            }
             put_picture_label(picture, std::to_string(i + 1), place, box[0], {10, 40}, look.label_style, look.label,
                               line);
         }

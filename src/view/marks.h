@@ -23,7 +23,8 @@ struct Marks {
     std::vector<cv::Point> corners;
 };
 
-// One layer of outlines in a single look.
+// One layer of outlines in a single look, but for the panels flagged unsure,
+// which are drawn in that look's unsure version.
 OutlineLayer outlines_in(const Panels& panels, const PanelLook& look);
 
 // At page resolution, exactly as the outline and corner functions draw, onto

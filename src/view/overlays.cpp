@@ -6,6 +6,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "view/dashes.h"
+
 namespace quadlift {
 
 namespace {
@@ -53,6 +55,13 @@ PanelLook highlight_look(bool chosen) {
                   : PanelLook{bgr::green, 4, bgr::green, large_label};
 }
 
+PanelLook unsure_look(const PanelLook& look) {
+    PanelLook unsure = look;
+    unsure.outline = bgr::orange;
+    unsure.dashed = true;
+    return unsure;
+}
+
 void draw_panel_outlines(cv::Mat& canvas, const Panels& panels,
                          const std::function<PanelLook(std::size_t)>& look_of, MarkScale scale,
                          TouchedAreas* touched) {
@@ -60,8 +69,12 @@ void draw_panel_outlines(cv::Mat& canvas, const Panels& panels,
         const auto& box = panels[i].box;
         const PanelLook look = look_of(i);
         const int thickness = scale.line(look.thickness);
-        const std::vector<std::vector<cv::Point>> contour{{box.begin(), box.end()}};
-        cv::drawContours(canvas, contour, -1, look.outline, thickness);
+        if (look.dashed) {
+            draw_dashed_outline(canvas, {box.begin(), box.end()}, look.outline, thickness, cv::LINE_8);
+        } else {
+            const std::vector<std::vector<cv::Point>> contour{{box.begin(), box.end()}};
+            cv::drawContours(canvas, contour, -1, look.outline, thickness);
+        }
         for (std::size_t k = 0; k < box.size(); ++k) touch_line(touched, box[k], box[(k + 1) % box.size()], thickness);
         put_label(canvas, std::to_string(i + 1), box[0] + cv::Point(10, 40), look.label_style.font_scale,
                   look.label, scale.text(look.label_style.thickness), touched);

@@ -13,6 +13,7 @@ namespace bgr {
 inline const cv::Scalar green{0, 255, 0};
 inline const cv::Scalar red{0, 0, 255};
 inline const cv::Scalar blue{255, 0, 0};
+inline const cv::Scalar orange{0, 140, 255};
 }  // namespace bgr
 
 // Hershey simplex number labels.
@@ -25,12 +26,14 @@ inline constexpr LabelStyle large_label{7.5, 8};
 inline constexpr LabelStyle medium_label{3.75, 4};
 inline constexpr LabelStyle point_label{1.5, 2};
 
-// How one panel is drawn: outline colour and thickness, label colour and style.
+// How one panel is drawn: outline colour and thickness, label colour and
+// style, and whether the outline is dashed.
 struct PanelLook {
     cv::Scalar outline;
     int thickness;
     cv::Scalar label;
     LabelStyle label_style;
+    bool dashed = false;
     friend bool operator==(const PanelLook&, const PanelLook&) = default;
 };
 
@@ -67,5 +70,7 @@ inline const PanelLook added_look{bgr::green, 2, bgr::red, large_label};
 inline const PanelLook deleted_look{bgr::green, 2, bgr::red, medium_label};
 inline const PanelLook exported_look{bgr::green, 2, bgr::red, medium_label};
 PanelLook highlight_look(bool chosen);
+// An outline the finder is unsure of: `look` dashed in orange, until the user touches it.
+PanelLook unsure_look(const PanelLook& look);
 
 }  // namespace quadlift

@@ -256,7 +256,7 @@ TEST(CommandHelp, GoesToStandardOutputWithStatusZero) {
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.err, "");
         EXPECT_NE(result.out.find("--export-panels --out DIR"), std::string::npos);
-        EXPECT_NE(result.out.find("--find-panels [--save] PAGE..."), std::string::npos);
+        EXPECT_NE(result.out.find("--find-panels [--save] [--details] PAGE..."), std::string::npos);
         EXPECT_NE(result.out.find("--ignore-saved"), std::string::npos);
     }
 }

@@ -5,6 +5,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QFile>
 #include <QJsonObject>
 #include <QTemporaryDir>
 
@@ -82,6 +83,92 @@ TEST(FindingsJson, WritesNamesAndNumbersAsJsonReadsThem) {
     QJsonDocument::fromJson(QByteArray::fromStdString(json), &error);
     EXPECT_EQ(error.error, QJsonParseError::NoError);
     EXPECT_EQ(findings_json({}), "{}\n");
+}
+
+TEST(FindCommand, WithoutDetailsTheOutputStaysAsItWas) {
+    QTemporaryDir temp;
+    const QString path = write_page(storyboard_page(2, 1, {400, 300}).image, temp.filePath(QStringLiteral("p.png")));
+    const CommandResult result = run_quadlift({QStringLiteral("--find-panels"), path});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "{\n"
+                          "  \"" + path.toStdString() + "\": [\n"
+                          "    [[89.8, 90.1], [163.8, 89.9], [164.2, 208.9], [90.2, 209.1]],\n"
+                          "    [[234.9, 90.1], [308.9, 89.9], [309.1, 208.9], [234.9, 209.1]]\n"
+                          "  ]\n"
+                          "}\n");
+}
+
+TEST(FindCommand, DetailsGiveEachPageItsPanelsAsWithoutThemAndWhereTheFinderIsUnsure) {
+    QTemporaryDir temp;
+    const QString path = write_page(storyboard_page(2, 2).image, temp.filePath(QStringLiteral("page.png")));
+    const QString missing = temp.filePath(QStringLiteral("missing.png"));
+
+    const CommandResult plain = run_quadlift({QStringLiteral("--find-panels"), path});
+    const CommandResult result = run_quadlift({QStringLiteral("--find-panels"), QStringLiteral("--details"), path, missing});
+
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "quadlift: cannot read " + missing.toStdString() + ": no such file\n");
+    QJsonParseError error;
+    const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(result.out), &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << result.out;
+    EXPECT_EQ(json.keys(), (QStringList{missing, path}));
+    EXPECT_TRUE(json.value(missing).isNull());
+    const QJsonObject page = json.value(path).toObject();
+    EXPECT_EQ(page.keys(), (QStringList{"may_miss", "panels", "unsure"}));
+    const QJsonArray panels = QJsonDocument::fromJson(QByteArray::fromStdString(plain.out)).object().value(path).toArray();
+    EXPECT_EQ(panels.size(), 4);
+    EXPECT_EQ(page.value("panels").toArray(), panels);
+    EXPECT_TRUE(page.value("unsure").isArray());
+    EXPECT_TRUE(page.value("may_miss").isBool());
+}
+
+TEST(FindCommand, DetailsWithoutFindPanelsIsAUsageError) {
+    QTemporaryDir temp;
+    const QString page = temp.filePath(QStringLiteral("page.png"));
+    const QStringList misuses[] = {
+        {QStringLiteral("--details"), page},
+        {QStringLiteral("--export-panels"), QStringLiteral("--out"), temp.filePath(QStringLiteral("out")),
+         QStringLiteral("--details"), page},
+    };
+    for (const QStringList& arguments : misuses) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const CommandResult result = run_quadlift(arguments);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err.rfind("quadlift: --details belongs to --find-panels\n\nUsage: ", 0), 0u) << result.err;
+        EXPECT_TRUE(result.out.empty());
+        EXPECT_FALSE(QFile::exists(temp.filePath(QStringLiteral("out"))));
+    }
+}
+
+TEST(FindingsJson, DetailsListTheUnsureIndicesAndWhetherAPanelMayBeMissed) {
+    const Quad a{cv::Point2f(1.0f, 2.0f), cv::Point2f(30.0f, 2.0f), cv::Point2f(30.0f, 40.0f), cv::Point2f(1.0f, 40.0f)};
+    const Quad b{cv::Point2f(50.0f, 2.0f), cv::Point2f(80.5f, 2.0f), cv::Point2f(80.5f, 40.0f), cv::Point2f(50.0f, 40.0f)};
+    const std::vector<PageDetails> pages{
+        {QStringLiteral("two.png"), PanelFindings{{a, b}, {0.9, 0.2}, {1}, true}},
+        {QStringLiteral("none.png"), PanelFindings{}},
+        {QStringLiteral("gone.png"), std::nullopt},
+    };
+    const std::string json = details_json(pages);
+    EXPECT_EQ(json,
+              "{\n"
+              "  \"two.png\": {\n"
+              "    \"panels\": [\n"
+              "      [[1.0, 2.0], [30.0, 2.0], [30.0, 40.0], [1.0, 40.0]],\n"
+              "      [[50.0, 2.0], [80.5, 2.0], [80.5, 40.0], [50.0, 40.0]]\n"
+              "    ],\n"
+              "    \"unsure\": [1],\n"
+              "    \"may_miss\": true\n"
+              "  },\n"
+              "  \"none.png\": {\n"
+              "    \"panels\": [],\n"
+              "    \"unsure\": [],\n"
+              "    \"may_miss\": false\n"
+              "  },\n"
+              "  \"gone.png\": null\n"
+              "}\n");
+    QJsonParseError error;
+    QJsonDocument::fromJson(QByteArray::fromStdString(json), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError);
 }
 
 }  // namespace

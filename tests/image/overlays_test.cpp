@@ -2,6 +2,7 @@
 
 #include "support/pages.h"
 #include "view/fit.h"
+#include "view/marks.h"
 #include "view/overlays.h"
 
 namespace quadlift {
@@ -43,6 +44,50 @@ TEST(PanelOutlines, HighlightDrawsChosenPanelThickAndRed) {
     EXPECT_EQ(colour_at(canvas, {550, 303}), red) << "chosen: red, 8";
     EXPECT_EQ(colour_at(canvas, {550, 297}), red);
     EXPECT_TRUE(any_of_colour_near(canvas, {60, 10, 200, 80}, green)) << "label in the outline's colour";
+}
+
+// Along a row of a drawing, within a few pixels above or below it: which
+// columns show the colour, as runs of columns that do.
+int runs_along_row(const cv::Mat& image, int row, int from, int to, bool (*shows)(cv::Vec3b), int* columns = nullptr) {
+    int runs = 0, seen = 0;
+    bool before = false;
+    for (int x = from; x < to; ++x) {
+        bool here = false;
+        for (int y = row - 3; y <= row + 3; ++y) here = here || shows(image.at<cv::Vec3b>(y, x));
+        runs += here && !before;
+        seen += here;
+        before = here;
+    }
+    if (columns) *columns = seen;
+    return runs;
+}
+
+bool is_orange(cv::Vec3b p) { return p[2] > 200 && p[1] > 90 && p[1] < 190 && p[0] < 60; }
+bool is_green(cv::Vec3b p) { return p[1] > 200 && p[0] < 100 && p[2] < 100; }
+
+TEST(PanelOutlines, AnUnsureOutlineIsDashedInOrangeAtPageAndPictureResolution) {
+    Panels panels = two_panels;
+    panels[1].unsure = true;
+    const Marks marks{{outlines_in(panels, added_look)}, {}};
+    const std::pair<const char*, std::function<void(cv::Mat&)>> drawings[] = {
+        {"page resolution", [&](cv::Mat& canvas) { draw_marks_on_page(canvas, marks, MarkScale{1.0}); }},
+        {"picture resolution", [&](cv::Mat& canvas) { draw_marks_in_picture(canvas, marks, PictureFrame{}); }},
+    };
+    for (const auto& [name, draw] : drawings) {
+        SCOPED_TRACE(name);
+        cv::Mat canvas = testing::flat_page(800, 600);
+        draw(canvas);
+        // The top sides, past the large numbers that cross them.
+        int orange = 0;
+        const int dashes = runs_along_row(canvas, 300, 580, 690, is_orange, &orange);
+        EXPECT_GE(dashes, 5) << "dashes with gaps between them";
+        EXPECT_GT(orange, 110 / 2) << "more dash than gap";
+        EXPECT_LT(orange, 110 - 20);
+        EXPECT_EQ(runs_along_row(canvas, 300, 580, 690, is_green), 0) << "no green under the dashes";
+        int green = 0;
+        EXPECT_EQ(runs_along_row(canvas, 50, 230, 340, is_green, &green), 1) << "the sure panel stays solid";
+        EXPECT_EQ(green, 110);
+    }
 }
 
 TEST(CornerMarks, DotsNumbersAndJoiningLines) {

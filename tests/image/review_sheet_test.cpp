@@ -40,5 +40,33 @@ TEST(ReviewSheet, OutlinesAndFileNumbersOnThePageAt1600PixelsHigh) {
     }
 }
 
+bool is_orange(cv::Vec3b p) { return p[2] > 200 && p[1] > 90 && p[1] < 190 && p[0] < 60; }
+
+TEST(ReviewSheet, AnOutlineTheFinderIsUnsureOfIsDashedInOrange) {
+    const cv::Mat page = testing::flat_page(1000, 1600);
+    Panels panels{Panel{{cv::Point(100, 100), cv::Point(450, 100), cv::Point(450, 700), cv::Point(100, 700)}},
+                  Panel{{cv::Point(550, 100), cv::Point(900, 100), cv::Point(900, 700), cv::Point(550, 700)}}};
+    panels[1].unsure = true;
+
+    const cv::Mat sheet = review_sheet(page, panels, {"001", "002"});
+
+    // Along the bottom sides, away from the labels: the sure one solid green,
+    // the unsure one orange dashes with gaps of page between them.
+    int solid = 0, dashes = 0, orange = 0;
+    bool before = false;
+    for (int x = 580; x < 880; ++x) {
+        solid += is_green(sheet.at<cv::Vec3b>(700, x - 450));
+        const bool here = is_orange(sheet.at<cv::Vec3b>(700, x));
+        dashes += here && !before;
+        orange += here;
+        before = here;
+        EXPECT_FALSE(is_green(sheet.at<cv::Vec3b>(700, x)));
+    }
+    EXPECT_EQ(solid, 300);
+    EXPECT_GE(dashes, 8) << "dashes of 18 pixels with gaps of 12";
+    EXPECT_GT(orange, 150);
+    EXPECT_LT(orange, 260);
+}
+
 }  // namespace
 }  // namespace quadlift
