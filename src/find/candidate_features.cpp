@@ -66,7 +66,8 @@ const std::array<const char*, feature_count>& feature_names() {
         "captioned",       "divided_through", "filled",         "cut",             "inside_of",
         "holds",           "largest_parts",   "parts_cover",    "alike",           "row_mates",
         "column_mates",    "ink_inside",      "straight_share", "beside_a_strip",  "shares_strokes",
-        "structural",      "page_outlines",   "page_structural", "structural_alike"};
+        "structural",      "page_outlines",   "page_structural", "structural_alike",
+        "ruled_through"};
     return names;
 }
 
@@ -179,6 +180,7 @@ std::vector<CandidateFeatures> candidate_features(const std::vector<Candidate>& 
         f[k++] = float(std::min<size_t>(n, 200));
         f[k++] = float(structural_count);
         f[k++] = float(std::min(structural_alike, 30));
+        f[k++] = c.ruled_through;
     }
     return rows;
 }

@@ -13,7 +13,7 @@ namespace quadlift {
 // sides are drawn, its shape against the page's other outlines, where it sits
 // in their nesting and their rows and columns, what lies inside it, where it
 // lies on the sheet, and whether the page's structural reading chose it.
-inline constexpr int feature_count = 34;
+inline constexpr int feature_count = 35;
 using CandidateFeatures = std::array<float, feature_count>;
 inline constexpr int structural_feature = 30;  // 1 where the structural reading chose it
 

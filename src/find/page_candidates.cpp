@@ -59,6 +59,8 @@ std::optional<Candidate> traced_outline(const UprightPage& up, const Quad& outli
     c.divided = division->divided;
     c.captioned = division->strip;
     c.divided_through = division->through;
+    // The rules of a table run on through its rows, however light.
+    c.ruled_through = divided_cleanly(up.lines, up.strokes, c.quad, 0.15 * c.weight(), c.thickness).through;
     return c;
 }
 

@@ -21,6 +21,7 @@ struct Candidate {
     bool divided = false;               // a heavy straight line runs clean across it
     bool captioned = false;             // ... cutting off a strip
     bool divided_through = false;       // ... running on beyond it
+    bool ruled_through = false;         // a line of any weight runs clean across it and on beyond
     bool filled = false;                // a photograph or tone fills it to the frame
     bool cut = false;                   // a cell cut from an outline by its dividing lines
     double weight() const;              // the lightest side's
