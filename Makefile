@@ -23,7 +23,7 @@ FUZZ_PACKAGES := clang libclang-rt-14-dev
 # Only `make bench` needs these: the Python + OpenCV loop the export is timed against.
 BENCH_PACKAGES := python3-opencv
 
-.PHONY: run test test-plain test-sanitized package bench score-finder fuzz deps fuzz-deps bench-deps build build-sanitized configure clean
+.PHONY: run test test-plain test-sanitized package bench score-finder train-finder fuzz deps fuzz-deps bench-deps build build-sanitized configure clean
 
 run: build
 	./$(BUILD_DIR)/src/quadlift
@@ -88,6 +88,16 @@ score-finder: configure
 		rm -rf $(PANEL_PAGES) && ./$(BUILD_DIR)/tools/make_panel_pages $(PANEL_PAGES); \
 	fi
 	./$(BUILD_DIR)/tools/score_finder $(PANEL_PAGES)
+
+# Trains the finder's learned choice again (src/find/panel_model.yml) from our
+# generator's pages and the outside sets it may learn from.
+TRAIN_PAGES := $(BUILD_DIR)/train_pages
+train-finder: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target make_panel_pages train_finder
+	@for seed in 11 12; do \
+		test -f $(TRAIN_PAGES)/$$seed/truth.json || ./$(BUILD_DIR)/tools/make_panel_pages $(TRAIN_PAGES)/$$seed --seed $$seed; \
+	done
+	./$(BUILD_DIR)/tools/train_finder src/find/panel_model.yml ../shared/pages ../shared/pages3 $(TRAIN_PAGES)/11 $(TRAIN_PAGES)/12
 
 # Installs only what dpkg does not already report as installed.
 deps:

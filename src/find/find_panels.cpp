@@ -137,6 +137,9 @@ PageOutlines page_outlines(const cv::Mat& page) {
     const UprightPage& up = outlines.up;
     std::vector<Candidate> raw = candidate_outlines(up, outlines.min_side);
     const std::vector<Candidate> structural = choose_panels(raw, up.strokes);
+    // An outline divided by a clean line as heavy as its frame that runs on
+    // beyond it is a group: a table's row, panels side by side.
+    std::erase_if(raw, [](const Candidate& c) { return c.divided_through; });
     outlines.all = distinct(std::move(raw));
     std::vector<bool> chosen(outlines.all.size(), false);
     for (size_t i = 0; i < outlines.all.size(); ++i)
