@@ -16,6 +16,14 @@
 namespace quadlift::testing {
 namespace {
 
+// The command's output as a JSON object; a test failure when it is none.
+QJsonObject json_object(const std::string& out) {
+    QJsonParseError error;
+    const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(out), &error).object();
+    if (error.error != QJsonParseError::NoError) ADD_FAILURE() << "not JSON: " << out;
+    return json;
+}
+
 TEST(FindCommand, MapsEachPageAsGivenToItsPanelsInTheFilesOwnPixels) {
     QTemporaryDir temp;
     // Page files are read at their own size: no working width applies.
@@ -27,9 +35,7 @@ TEST(FindCommand, MapsEachPageAsGivenToItsPanelsInTheFilesOwnPixels) {
 
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "quadlift: cannot read " + missing.toStdString() + ": no such file\n");
-    QJsonParseError error;
-    const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(result.out), &error).object();
-    ASSERT_EQ(error.error, QJsonParseError::NoError) << result.out;
+    const QJsonObject json = json_object(result.out);
     EXPECT_EQ(json.keys(), (QStringList{missing, path}));
     EXPECT_TRUE(json.value(missing).isNull());
 
@@ -108,9 +114,7 @@ TEST(FindCommand, DetailsGiveEachPageItsPanelsAsWithoutThemAndWhereTheFinderIsUn
 
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "quadlift: cannot read " + missing.toStdString() + ": no such file\n");
-    QJsonParseError error;
-    const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(result.out), &error).object();
-    ASSERT_EQ(error.error, QJsonParseError::NoError) << result.out;
+    const QJsonObject json = json_object(result.out);
     EXPECT_EQ(json.keys(), (QStringList{missing, path}));
     EXPECT_TRUE(json.value(missing).isNull());
     const QJsonObject page = json.value(path).toObject();
