@@ -41,6 +41,7 @@ struct PageRows {
     std::vector<Quad> outlines;  // page pixels
     std::vector<Quad> truth;
     std::vector<Candidate> all;
+    std::vector<bool> structural;
 };
 
 struct PageSet {
@@ -84,7 +85,8 @@ PageSet read_set(const std::string& dir) {
             continue;
         }
         const PageOutlines outlines = page_outlines(page);
-        PageRows rows{(fs::path(dir) / name).string(), name, outlines.features, {}, {}, truth, outlines.all};
+        PageRows rows{(fs::path(dir) / name).string(), name, outlines.features, {}, {}, truth, outlines.all,
+                      outlines.structural};
         for (const Candidate& c : outlines.all) {
             rows.outlines.push_back(on_page(c.quad, outlines));
             rows.is_panel.push_back(best_overlap(rows.outlines.back(), truth) >= panel_overlap);
@@ -117,7 +119,7 @@ void check(const PageSet& set, const PanelModel& model, const std::string& label
         for (const Quad& t : page.truth) in_candidates += best_overlap(t, page.outlines) >= panel_overlap;
         std::vector<double> p = model.probabilities(page.rows);
         std::vector<double> structural(page.rows.size());
-        for (size_t i = 0; i < page.rows.size(); ++i) structural[i] = page.rows[i][structural_feature];
+        for (size_t i = 0; i < page.rows.size(); ++i) structural[i] = page.structural[i];
         for (size_t i : picked(page.all, p)) {
             ++picked_count;
             picked_right += best_overlap(page.outlines[i], page.truth) >= panel_overlap;

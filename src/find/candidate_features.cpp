@@ -19,8 +19,6 @@ double median_of(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-double log_ratio(double a, double b) { return a > 0 && b > 0 ? std::log(a / b) : 0; }
-
 // Same size and shape, within what drawing by hand and perspective change.
 bool alike(const Quad& a, const Quad& b) {
     const double areas = quad_area(a) / std::max(1e-6, quad_area(b));
@@ -60,20 +58,17 @@ InkInside ink_inside(const Quad& q, const PageLook& look) {
 
 const std::array<const char*, feature_count>& feature_names() {
     static const std::array<const char*, feature_count> names{
-        "log_area",        "log_aspect",      "log_elongation", "area_vs_usual",   "aspect_vs_usual",
+        "log_area",        "log_aspect",      "log_elongation",
         "edge_distance",   "sheet_distance",  "on_a_sheet",     "support_least",   "support_mean",
         "weight_vs_page",  "weight_spread",   "thickness_vs_page", "outside_light", "divided",
         "captioned",       "divided_through", "filled",         "cut",             "inside_of",
         "holds",           "largest_parts",   "parts_cover",    "alike",           "row_mates",
         "column_mates",    "ink_inside",      "straight_share", "beside_a_strip",  "shares_strokes",
-        "structural",      "page_outlines",   "page_structural", "structural_alike",
-        "ruled_through"};
+        "page_outlines",   "ruled_through"};
     return names;
 }
 
-std::vector<CandidateFeatures> candidate_features(const std::vector<Candidate>& all,
-                                                  const std::vector<bool>& structural,
-                                                  const PageLook& look) {
+std::vector<CandidateFeatures> candidate_features(const std::vector<Candidate>& all, const PageLook& look) {
     const size_t n = all.size();
     std::vector<CandidateFeatures> rows(n);
     if (n == 0) return rows;
@@ -81,22 +76,16 @@ std::vector<CandidateFeatures> candidate_features(const std::vector<Candidate>& 
     const double reach = std::max(size.width, size.height);
     const double page_area = double(size.width) * size.height;
 
-    std::vector<double> weights, thicknesses, areas, aspects;
+    std::vector<double> weights, thicknesses;
     for (size_t i = 0; i < n; ++i) {
         weights.push_back(all[i].weight());
         thicknesses.push_back(all[i].thickness);
-        if (structural[i]) {
-            areas.push_back(quad_area(all[i].quad));
-            aspects.push_back(width_over_height(all[i].quad));
-        }
     }
     // The page's frames: the heavier outlines' lightest sides.
     std::vector<double> sorted = weights;
     std::sort(sorted.begin(), sorted.end());
     const double frame_weight = sorted[sorted.size() * 3 / 4];
     const double usual_thickness = median_of(thicknesses);
-    const double usual_area = median_of(areas), usual_aspect = median_of(aspects);
-    const int structural_count = int(std::count(structural.begin(), structural.end(), true));
 
     std::vector<std::vector<char>> in(n, std::vector<char>(n, 0));  // in[i][j]: i inside j
     for (size_t i = 0; i < n; ++i)
@@ -112,8 +101,6 @@ std::vector<CandidateFeatures> candidate_features(const std::vector<Candidate>& 
         f[k++] = float(std::log(std::max(area, 1.0) / page_area));
         f[k++] = float(std::log(std::max(width_over_height(q), 1e-3)));
         f[k++] = float(std::log(elongation(q)));
-        f[k++] = float(log_ratio(area, usual_area));
-        f[k++] = float(log_ratio(width_over_height(q), usual_aspect));
 
         double edge = reach, on_sheet = reach;
         for (const auto& p : q) {
@@ -137,8 +124,7 @@ std::vector<CandidateFeatures> candidate_features(const std::vector<Candidate>& 
         f[k++] = c.filled;
         f[k++] = c.cut;
 
-        int inside_of = 0, holds = 0, largest = 0, alike_count = 0, row = 0, column = 0, strips = 0, shared = 0,
-            structural_alike = 0;
+        int inside_of = 0, holds = 0, largest = 0, alike_count = 0, row = 0, column = 0, strips = 0, shared = 0;
         double covered = 0;
         const double tolerance = 0.01 * reach + c.thickness;
         for (size_t j = 0; j < n; ++j) {
@@ -152,10 +138,7 @@ std::vector<CandidateFeatures> candidate_features(const std::vector<Candidate>& 
             }
             if (nested(i, j)) continue;
             const Quad& o = all[j].quad;
-            if (alike(q, o)) {
-                ++alike_count;
-                structural_alike += structural[j];
-            }
+            alike_count += alike(q, o);
             row += std::abs(top(q) - top(o)) < tolerance && std::abs(bottom(q) - bottom(o)) < tolerance;
             column += std::abs(left(q) - left(o)) < tolerance && std::abs(right(q) - right(o)) < tolerance;
             const Frame a{q, c.support, c.thickness}, b{o, all[j].support, all[j].thickness};
@@ -176,10 +159,7 @@ std::vector<CandidateFeatures> candidate_features(const std::vector<Candidate>& 
         f[k++] = float(ink.strokes > 0 ? ink.lines / ink.strokes : 0);
         f[k++] = float(std::min(strips, 5));
         f[k++] = float(std::min(shared, 10));
-        f[k++] = structural[i];
         f[k++] = float(std::min<size_t>(n, 200));
-        f[k++] = float(structural_count);
-        f[k++] = float(std::min(structural_alike, 30));
         f[k++] = c.ruled_through;
     }
     return rows;

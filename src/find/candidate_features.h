@@ -12,10 +12,9 @@ namespace quadlift {
 // What the learned choice sees of each outline found on a page: how its
 // sides are drawn, its shape against the page's other outlines, where it sits
 // in their nesting and their rows and columns, what lies inside it, where it
-// lies on the sheet, and whether the page's structural reading chose it.
-inline constexpr int feature_count = 35;
+// lies on the sheet.
+inline constexpr int feature_count = 30;
 using CandidateFeatures = std::array<float, feature_count>;
-inline constexpr int structural_feature = 30;  // 1 where the structural reading chose it
 
 // The upright reduced page the outlines were found on.
 struct PageLook {
@@ -24,11 +23,8 @@ struct PageLook {
     std::vector<cv::Point> sheet;   // the paper's outline; empty on a scan
 };
 
-// One row per outline of `all` (repeats already dropped); `structural[i]`
-// says whether the structural reading (choose_panels) chose all[i].
-std::vector<CandidateFeatures> candidate_features(const std::vector<Candidate>& all,
-                                                  const std::vector<bool>& structural,
-                                                  const PageLook& look);
+// One row per outline of `all` (repeats already dropped).
+std::vector<CandidateFeatures> candidate_features(const std::vector<Candidate>& all, const PageLook& look);
 
 // Short names of the features, in their order, for the training tools.
 const std::array<const char*, feature_count>& feature_names();

@@ -116,9 +116,27 @@ std::vector<size_t> picked(const std::vector<Candidate>& all, const std::vector<
     std::vector<size_t> order(all.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return probability[a] > probability[b]; });
+    // An outline whose likely parts cover most of it is a group of panels
+    // (a grid whose frames share lines): its parts are taken instead.
+    auto group_of_parts = [&](size_t i) {
+        std::vector<size_t> parts;
+        for (size_t j = 0; j < all.size(); ++j)
+            if (j != i && probability[j] >= panel_probability && inside(all[j], all[i])) parts.push_back(j);
+        double covered = 0;
+        int largest = 0;
+        for (size_t j : parts) {
+            const bool in_another = std::any_of(parts.begin(), parts.end(),
+                                                [&](size_t k) { return k != j && inside(all[j], all[k]); });
+            if (in_another) continue;
+            ++largest;
+            covered += quad_area(all[j].quad);
+        }
+        return largest >= 2 && covered >= 0.6 * quad_area(all[i].quad);
+    };
     std::vector<size_t> taken;
     for (size_t i : order) {
         if (probability[i] < panel_probability) break;
+        if (group_of_parts(i)) continue;
         const bool clear = std::none_of(taken.begin(), taken.end(), [&](size_t t) {
             return quad_iou(all[i].quad, all[t].quad) > 0.3 || share_inside(all[i].quad, all[t].quad) > 0.5 ||
                    share_inside(all[t].quad, all[i].quad) > 0.5;
@@ -141,10 +159,11 @@ PageOutlines page_outlines(const cv::Mat& page) {
     // beyond it is a group: a table's row, panels side by side.
     std::erase_if(raw, [](const Candidate& c) { return c.divided_through; });
     outlines.all = distinct(std::move(raw));
-    std::vector<bool> chosen(outlines.all.size(), false);
+    outlines.structural.assign(outlines.all.size(), false);
     for (size_t i = 0; i < outlines.all.size(); ++i)
-        for (const Candidate& c : structural) chosen[i] = chosen[i] || quad_iou(outlines.all[i].quad, c.quad) > 0.95;
-    outlines.features = candidate_features(outlines.all, chosen, {up.strokes, up.map.strokes, up.sheet});
+        for (const Candidate& c : structural)
+            outlines.structural[i] = outlines.structural[i] || quad_iou(outlines.all[i].quad, c.quad) > 0.95;
+    outlines.features = candidate_features(outlines.all, {up.strokes, up.map.strokes, up.sheet});
     return outlines;
 }
 
@@ -163,7 +182,9 @@ PanelFindings find_panels_with_model(const cv::Mat& page, const PanelModel& mode
     if (page.empty() || page.depth() != CV_8U) return findings;
     const PageOutlines outlines = page_outlines(page);
     const double s = outlines.scale, min_side = outlines.min_side;
-    const std::vector<double> probability = model.probabilities(outlines.features);
+    std::vector<double> probability = model.probabilities(outlines.features);
+    if (model.empty())
+        for (size_t i = 0; i < probability.size(); ++i) probability[i] = outlines.structural[i] ? 1.0 : 0.0;
     std::vector<Candidate> chosen;
     std::vector<double> confidence;
     for (size_t i : picked(outlines.all, probability)) {

@@ -21,6 +21,9 @@ struct PageOutlines {
     double min_side = 0;  // reduced pixels
     std::vector<Candidate> all;
     std::vector<CandidateFeatures> features;  // one per outline
+    // Per outline, whether the structural reading (choose_panels) chose it:
+    // what decides when no trained model is built in.
+    std::vector<bool> structural;
 };
 PageOutlines page_outlines(const cv::Mat& page);
 

@@ -69,12 +69,7 @@ std::string PanelModel::serialised() const {
 
 std::vector<double> PanelModel::probabilities(const std::vector<CandidateFeatures>& rows) const {
     std::vector<double> p(rows.size(), 0.0);
-    if (rows.empty()) return p;
-    if (!trees_) {
-        // The structural reading's choice, as sure as it can be.
-        for (size_t i = 0; i < rows.size(); ++i) p[i] = rows[i][structural_feature] > 0 ? 1.0 : 0.0;
-        return p;
-    }
+    if (rows.empty() || !trees_) return p;
     // The first row names the classes, each further row counts one outline's votes.
     cv::Mat votes;
     trees_->getVotes(as_matrix(rows), votes, 0);

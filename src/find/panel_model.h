@@ -18,8 +18,7 @@ namespace quadlift {
 // pages with truth; the trained model is built into the program.
 class PanelModel {
 public:
-    // The model built into the program. Without one, the structural reading
-    // decides alone.
+    // The model built into the program; empty when none was built in.
     static const PanelModel& built_in();
     // A model read from the text `serialised` gave; an empty one on junk.
     static PanelModel from_text(const std::string& text);
@@ -28,7 +27,7 @@ public:
 
     bool empty() const;
     std::string serialised() const;
-    // Per row, 0 to 1.
+    // Per row, 0 to 1; all 0 from an empty model.
     std::vector<double> probabilities(const std::vector<CandidateFeatures>& rows) const;
 
 private:

@@ -155,12 +155,13 @@ TEST(PanelModel, BuiltInAndRetrainedModelsDecideAlike) {
     EXPECT_EQ(PanelModel::from_text(retrained.serialised()).probabilities(rows), again);
 }
 
+// Without a model the structural reading decides alone.
 TEST(PanelModel, UnreadableModelTextLeavesTheStructuralReading) {
     for (const std::string text : {"", "not a model", "%YAML:1.0\npanel_model: { format: 3 }\n"})
         EXPECT_TRUE(PanelModel::from_text(text).empty()) << text;
-    CandidateFeatures chosen{}, passed_over{};
-    chosen[structural_feature] = 1;
-    EXPECT_EQ(PanelModel{}.probabilities({chosen, passed_over}), (std::vector<double>{1.0, 0.0}));
+    EXPECT_EQ(PanelModel{}.probabilities({CandidateFeatures{}}), std::vector<double>{0.0});
+    const PanelFindings found = find_panels_with_model(drawn_sheet().image, PanelModel{});
+    EXPECT_EQ(found.panels.size(), 6u);
 }
 
 // A clean page: every outline sure and nothing missed. The same page with one
