@@ -172,8 +172,7 @@ int main(int argc, char** argv) {
                     for (size_t j = 0; j < page.rows.size(); ++j) {
                         if (j == i) continue;
                         const Quad &a = page.all[i].quad, &b = page.all[j].quad;
-                        if (quad_iou(a, b) > 0.3 || share_inside(a, b) > 0.5 || share_inside(b, a) > 0.5)
-                            out << j << ';';
+                        if (overlapping(a, b)) out << j << ';';
                     }
                     out << '\n';
                 }

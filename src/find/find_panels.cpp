@@ -137,16 +137,18 @@ std::vector<size_t> picked(const std::vector<Candidate>& all, const std::vector<
     for (size_t i : order) {
         if (probability[i] < panel_probability) break;
         if (group_of_parts(i)) continue;
-        const bool clear = std::none_of(taken.begin(), taken.end(), [&](size_t t) {
-            return quad_iou(all[i].quad, all[t].quad) > 0.3 || share_inside(all[i].quad, all[t].quad) > 0.5 ||
-                   share_inside(all[t].quad, all[i].quad) > 0.5;
-        });
+        const bool clear =
+            std::none_of(taken.begin(), taken.end(), [&](size_t t) { return overlapping(all[i].quad, all[t].quad); });
         if (clear) taken.push_back(i);
     }
     return taken;
 }
 
-PageOutlines page_outlines(const cv::Mat& page) {
+bool overlapping(const Quad& a, const Quad& b) {
+    return quad_iou(a, b) > 0.3 || share_inside(a, b) > 0.5 || share_inside(b, a) > 0.5;
+}
+
+PageOutlines page_outlines(const cv::Mat& page, bool structural_too) {
     PageOutlines outlines;
     const ReducedPage reduced = reduce_page(page);
     outlines.scale = reduced.scale;
@@ -154,7 +156,8 @@ PageOutlines page_outlines(const cv::Mat& page) {
     outlines.up = upright_page(reduced);
     const UprightPage& up = outlines.up;
     std::vector<Candidate> raw = candidate_outlines(up, outlines.min_side);
-    const std::vector<Candidate> structural = choose_panels(raw, up.strokes);
+    const std::vector<Candidate> structural =
+        structural_too ? choose_panels(raw, up.strokes) : std::vector<Candidate>{};
     // An outline divided by a clean line as heavy as its frame that runs on
     // beyond it is a group: a table's row, panels side by side.
     std::erase_if(raw, [](const Candidate& c) { return c.divided_through; });
@@ -180,7 +183,7 @@ PanelFindings find_panels_with_confidence(const cv::Mat& page) {
 PanelFindings find_panels_with_model(const cv::Mat& page, const PanelModel& model) {
     PanelFindings findings;
     if (page.empty() || page.depth() != CV_8U) return findings;
-    const PageOutlines outlines = page_outlines(page);
+    const PageOutlines outlines = page_outlines(page, model.empty());
     const double s = outlines.scale, min_side = outlines.min_side;
     std::vector<double> probability = model.probabilities(outlines.features);
     if (model.empty())

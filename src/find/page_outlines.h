@@ -22,10 +22,10 @@ struct PageOutlines {
     std::vector<Candidate> all;
     std::vector<CandidateFeatures> features;  // one per outline
     // Per outline, whether the structural reading (choose_panels) chose it:
-    // what decides when no trained model is built in.
+    // what decides when no trained model is built in. All false unless asked for.
     std::vector<bool> structural;
 };
-PageOutlines page_outlines(const cv::Mat& page);
+PageOutlines page_outlines(const cv::Mat& page, bool structural_too = true);
 
 // An upright outline's corners in the page's own pixels.
 Quad on_page(const Quad& upright, const PageOutlines& outlines);
@@ -35,6 +35,9 @@ inline constexpr double panel_probability = 0.5;
 
 // An outline this likely, where no panel was found, may be a panel missed.
 inline constexpr double possible_panel = 0.25;
+
+// Whether two outlines cover enough of each other that only one is a panel.
+bool overlapping(const Quad& a, const Quad& b);
 
 // The outlines the learned choice takes (indices into `all`): the likeliest
 // first, each taking no part of one taken before it.
