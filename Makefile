@@ -89,7 +89,7 @@ score-finder: configure
 	fi
 	./$(BUILD_DIR)/tools/score_finder $(PANEL_PAGES)
 
-# Trains the finder's learned choice again (src/find/panel_model.yml) from our
+# Trains the finder's learned choice again (src/find/panel_model.yml.gz) from our
 # generator's pages and the outside sets it may learn from.
 TRAIN_PAGES := $(BUILD_DIR)/train_pages
 train-finder: configure
@@ -97,7 +97,8 @@ train-finder: configure
 	@for seed in 11 12; do \
 		test -f $(TRAIN_PAGES)/$$seed/truth.json || ./$(BUILD_DIR)/tools/make_panel_pages $(TRAIN_PAGES)/$$seed --seed $$seed; \
 	done
-	./$(BUILD_DIR)/tools/train_finder src/find/panel_model.yml ../shared/pages ../shared/pages3 $(TRAIN_PAGES)/11 $(TRAIN_PAGES)/12
+	./$(BUILD_DIR)/tools/train_finder $(BUILD_DIR)/panel_model.yml ../shared/pages ../shared/pages3 $(TRAIN_PAGES)/11 $(TRAIN_PAGES)/12
+	gzip -9n -c $(BUILD_DIR)/panel_model.yml > src/find/panel_model.yml.gz
 
 # Installs only what dpkg does not already report as installed.
 deps:

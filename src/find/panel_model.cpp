@@ -5,7 +5,7 @@
 
 namespace quadlift {
 
-// The trained model's text, generated at build time from panel_model.yml.
+// The trained model's text, generated at build time from panel_model.yml.gz.
 extern const char* const built_in_panel_model;
 
 namespace {
