@@ -3,6 +3,7 @@
 //   train_finder MODEL_OUT SET_DIR...       train on every set, write the model
 //   train_finder --check SET_DIR...         the built-in model on each set
 //   train_finder --hold-out SET_DIR...      each set judged by a model trained on the others
+//   train_finder --misses SET_DIR...        the true panels among no candidate outline
 // A set is a folder of pages with truth_by_file.json or truth.json: file name ->
 // {"size": [w, h], "panels": [[[x, y] x 4], ...]}. Only sets the finder may
 // learn from belong here; sets kept for checking are scored with the program.
@@ -41,7 +42,6 @@ struct PageRows {
     std::vector<Quad> outlines;  // page pixels
     std::vector<Quad> truth;
     std::vector<Candidate> all;
-    std::vector<bool> structural;
 };
 
 struct PageSet {
@@ -84,9 +84,8 @@ PageSet read_set(const std::string& dir) {
             std::cerr << "train_finder: cannot read " << name << " in " << dir << "\n";
             continue;
         }
-        const PageOutlines outlines = page_outlines(page);
-        PageRows rows{(fs::path(dir) / name).string(), name, outlines.features, {}, {}, truth, outlines.all,
-                      outlines.structural};
+        const PageOutlines outlines = page_outlines(page, false);
+        PageRows rows{(fs::path(dir) / name).string(), name, outlines.features, {}, {}, truth, outlines.all};
         for (const Candidate& c : outlines.all) {
             rows.outlines.push_back(on_page(c.quad, outlines));
             rows.is_panel.push_back(best_overlap(rows.outlines.back(), truth) >= panel_overlap);
@@ -113,27 +112,20 @@ PanelModel train(const std::vector<const PageSet*>& sets) {
 // Recall and precision of the outlines picked, before refining, and how many
 // true panels any outline found (the candidates' recall).
 void check(const PageSet& set, const PanelModel& model, const std::string& label) {
-    int truths = 0, in_candidates = 0, picked_right = 0, picked_count = 0, structural_right = 0, structural_count = 0;
+    int truths = 0, in_candidates = 0, picked_right = 0, picked_count = 0;
     for (const auto& page : set.pages) {
         truths += int(page.truth.size());
         for (const Quad& t : page.truth) in_candidates += best_overlap(t, page.outlines) >= panel_overlap;
         std::vector<double> p = model.probabilities(page.rows);
-        std::vector<double> structural(page.rows.size());
-        for (size_t i = 0; i < page.rows.size(); ++i) structural[i] = page.structural[i];
         for (size_t i : picked(page.all, p)) {
             ++picked_count;
             picked_right += best_overlap(page.outlines[i], page.truth) >= panel_overlap;
-        }
-        for (size_t i : picked(page.all, structural)) {
-            ++structural_count;
-            structural_right += best_overlap(page.outlines[i], page.truth) >= panel_overlap;
         }
     }
     auto share = [](int a, int b) { return b ? double(a) / b : 0.0; };
     std::cout << set.dir << " (" << label << "): candidates' recall " << share(in_candidates, truths)
               << "; picked recall " << share(picked_right, truths) << " precision " << share(picked_right, picked_count)
-              << "; structural recall " << share(structural_right, truths) << " precision "
-              << share(structural_right, structural_count) << "\n";
+              << "\n";
 }
 
 }  // namespace
@@ -153,6 +145,16 @@ int main(int argc, char** argv) {
     }
     if (first == "--check") {
         for (const auto& set : sets) check(set, PanelModel::built_in(), "built-in model");
+        return 0;
+    }
+    if (first == "--misses") {
+        // The true panels no candidate outline covers, page by page.
+        for (const auto& set : sets)
+            for (const auto& page : set.pages)
+                for (size_t t = 0; t < page.truth.size(); ++t)
+                    if (best_overlap(page.truth[t], page.outlines) < panel_overlap)
+                        std::cout << page.path << " panel " << t << ": best outline covers "
+                                  << best_overlap(page.truth[t], page.outlines) << "\n";
         return 0;
     }
     if (first.rfind("--dump=", 0) == 0) {

@@ -64,7 +64,7 @@ const std::array<const char*, feature_count>& feature_names() {
         "captioned",       "divided_through", "filled",         "cut",             "inside_of",
         "holds",           "largest_parts",   "parts_cover",    "alike",           "row_mates",
         "column_mates",    "ink_inside",      "straight_share", "beside_a_strip",  "shares_strokes",
-        "page_outlines",   "ruled_through"};
+        "page_outlines",   "ruled_through",   "corner_support", "ruled"};
     return names;
 }
 
@@ -161,6 +161,8 @@ std::vector<CandidateFeatures> candidate_features(const std::vector<Candidate>& 
         f[k++] = float(std::min(shared, 10));
         f[k++] = float(std::min<size_t>(n, 200));
         f[k++] = c.ruled_through;
+        f[k++] = float(c.corner_support);
+        f[k++] = c.ruled;
     }
     return rows;
 }

@@ -13,7 +13,7 @@ namespace quadlift {
 // sides are drawn, its shape against the page's other outlines, where it sits
 // in their nesting and their rows and columns, what lies inside it, where it
 // lies on the sheet.
-inline constexpr int feature_count = 30;
+inline constexpr int feature_count = 32;
 using CandidateFeatures = std::array<float, feature_count>;
 
 // The upright reduced page the outlines were found on.

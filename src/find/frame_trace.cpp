@@ -54,6 +54,7 @@ std::optional<TracedFrame> trace_frame(const StrokeMap& map, const Quad& inner) 
         const int samples = std::clamp(int(length / 3), 12, 150);
         std::vector<cv::Point2f> centres;
         std::vector<double> masses;
+        std::vector<char> hit(samples, 0);
         for (int s = 0; s < samples; ++s) {
             const float t = 0.05f + 0.9f * (s + 0.5f) / samples;
             const cv::Point2f p = a + (b - a) * t;
@@ -70,6 +71,7 @@ std::optional<TracedFrame> trace_frame(const StrokeMap& map, const Quad& inner) 
                 masses.push_back(0);
                 continue;
             }
+            hit[s] = 1;
             double mass = 0;
             for (int o = first - 1; o <= last + 1; ++o) mass += at(map.ink, p + normal * float(o));
             masses.push_back(mass);
@@ -79,6 +81,10 @@ std::optional<TracedFrame> trace_frame(const StrokeMap& map, const Quad& inner) 
             inside.push_back(at(map.paper, p - normal * float(look)));
         }
         out.support[side] = double(centres.size()) / samples;
+        const int end = std::max(2, samples / 8);
+        out.corner_support = std::min({out.corner_support,
+                                       std::count(hit.begin(), hit.begin() + end, 1) / double(end),
+                                       std::count(hit.end() - end, hit.end(), 1) / double(end)});
         out.weight[side] = median(masses);
         auto line = fit_line(centres);
         if (!line) return std::nullopt;

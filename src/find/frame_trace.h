@@ -17,6 +17,10 @@ struct TracedFrame {
     double thickness = 1;   // reduced pixels
     double outside_light = 1;  // paper brightness beyond the frame over inside
     std::array<double, 4> weight{};  // ink per pixel of each side's length
+    // The least share with a stroke over the last eighth of a side at any
+    // corner: a frame's strokes run into its corners, while an outline
+    // across a gutter meets a break in its sides there.
+    double corner_support = 1;
 };
 
 // Follows each side of `inner` (an outline on the strokes' inner edge)

@@ -10,6 +10,7 @@
 #include "find/divider.h"
 #include "find/frame_trace.h"
 #include "find/quad_geometry.h"
+#include "find/ruled_rectangles.h"
 #include "find/sheet_area.h"
 
 namespace quadlift {
@@ -56,6 +57,7 @@ std::optional<Candidate> traced_outline(const UprightPage& up, const Quad& outli
     *division = divided_cleanly(up.lines, up.strokes, c.quad, 0.6 * c.weight(), c.thickness);
     c.side_support = t->support;
     c.outside_light = t->outside_light;
+    c.corner_support = t->corner_support;
     c.divided = division->divided;
     c.captioned = division->strip;
     c.divided_through = division->through;
@@ -111,9 +113,29 @@ std::vector<Candidate> candidate_outlines(const UprightPage& up, double min_side
             found.insert(found.end(), whole.begin(), whole.end());
         }
     }
+    // Frames along the page's lines, whatever fills them, followed from
+    // just inside their centre line.
+    std::vector<Quad> ruled;
+    // The sheet's own edge against the desk is no frame's side.
+    auto well_inside_sheet = [&](const Quad& q) {
+        return up.sheet.empty() || std::all_of(q.begin(), q.end(), [&](const cv::Point2f& p) {
+                   return cv::pointPolygonTest(up.sheet, p, true) >= 8;
+               });
+    };
+    for (const Quad& q : ruled_rectangles(up.lines, min_side))
+        if (well_inside_sheet(q)) ruled.push_back(shrunk(q, 4));
+    auto along_lines = traced_outlines(up, ruled, min_side);
+    for (Candidate& c : along_lines) c.ruled = true;
+    found.insert(found.end(), along_lines.begin(), along_lines.end());
     // Frames filled edge to edge, followed from inside their edge.
     std::vector<Quad> filled;
     for (const Quad& q : filled_quads(up.solid, min_side)) filled.push_back(shrunk(q, 6));
+    // ... and with the writing that touches them (a shot number above, a
+    // caption below) worn away, which bends their outline.
+    cv::Mat worn;
+    const int wear = std::max(5, std::max(up.solid.cols, up.solid.rows) / 120) | 1;
+    cv::morphologyEx(up.solid, worn, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, {wear, wear}));
+    for (const Quad& q : filled_quads(worn, min_side)) filled.push_back(shrunk(q, 6));
     StrokeMap raw = up.map;
     raw.strokes = up.solid;
     for (const Quad& inner : filled) {
@@ -126,6 +148,7 @@ std::vector<Candidate> candidate_outlines(const UprightPage& up, double min_side
         c.filled = true;
         c.side_support = t->support;
         c.outside_light = t->outside_light;
+        c.corner_support = t->corner_support;
         // Where a paper region gave the frame as well, that one is kept when
         // it is as well supported (see choose_panels): followed from its
         // paper side, a frame is measured better.

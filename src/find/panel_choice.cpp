@@ -36,7 +36,14 @@ std::vector<Candidate> distinct(std::vector<Candidate> all) {
     std::vector<Candidate> out;
     for (const auto& c : all) {
         bool seen = false;
-        for (const auto& o : out) seen = seen || quad_iou(c.quad, o.quad) > 0.85;
+        for (auto& o : out) {
+            if (quad_iou(c.quad, o.quad) <= 0.85) continue;
+            seen = true;
+            // The edges inside a photograph run as straight as its frame: a
+            // filled frame is measured on its outline, not along lines.
+            if (o.ruled && c.filled) o = c;
+            break;
+        }
         if (!seen) out.push_back(c);
     }
     return out;

@@ -18,12 +18,14 @@ struct Candidate {
     std::array<double, 4> side_weight{};  // ink per pixel of length, per side
     std::array<double, 4> side_support{};  // each side's share with a stroke
     double outside_light = 1;           // paper brightness beyond the frame over inside
+    double corner_support = 1;          // see TracedFrame
     bool divided = false;               // a heavy straight line runs clean across it
     bool captioned = false;             // ... cutting off a strip
     bool divided_through = false;       // ... running on beyond it
     bool ruled_through = false;         // a line of any weight runs clean across it and on beyond
     bool filled = false;                // a photograph or tone fills it to the frame
     bool cut = false;                   // a cell cut from an outline by its dividing lines
+    bool ruled = false;                 // found along the page's lines, not around paper
     double weight() const;              // the lightest side's
 };
 

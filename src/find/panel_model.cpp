@@ -43,7 +43,7 @@ PanelModel PanelModel::trained(const std::vector<CandidateFeatures>& rows, const
     auto trees = cv::ml::RTrees::create();
     trees->setMaxDepth(10);
     trees->setMinSampleCount(5);
-    trees->setTermCriteria({cv::TermCriteria::MAX_ITER, 100, 0});
+    trees->setTermCriteria({cv::TermCriteria::MAX_ITER, 200, 0});
     cv::Mat labels(int(is_panel.size()), 1, CV_32S);
     for (size_t i = 0; i < is_panel.size(); ++i) labels.at<int>(int(i)) = is_panel[i] ? 1 : 0;
     // The forest draws its samples and features from this thread's random

@@ -1,0 +1,74 @@
+// Outlines along the page's lines: frames that enclose no paper, faint frames
+// broken in places, and the cells of a table rather than its unions.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <opencv2/imgproc.hpp>
+
+#include "find/quad_geometry.h"
+#include "find/ruled_rectangles.h"
+
+namespace quadlift {
+namespace {
+
+Quad box(float x0, float y0, float x1, float y1) {
+    return {cv::Point2f(x0, y0), {x1, y0}, {x1, y1}, {x0, y1}};
+}
+
+// The rectangles along the lines drawn on `ink` (ink level per pixel).
+std::vector<Quad> rectangles_on(const cv::Mat& ink) {
+    cv::Mat strokes;
+    cv::threshold(ink, strokes, 20, 255, cv::THRESH_BINARY);
+    return ruled_rectangles(straight_strokes(strokes, ink, 20, 25), 60);
+}
+
+bool has_outline(const std::vector<Quad>& found, const Quad& q) {
+    for (const Quad& f : found)
+        if (quad_iou(f, q) > 0.95) return true;
+    return false;
+}
+
+TEST(RuledRectangles, AFrameFilledToItsEdgeOrBrokenInPlacesIsGiven) {
+    cv::Mat ink = cv::Mat::zeros(700, 600, CV_8UC1);
+    // A frame whose inside is a photograph: fine detail up to its sides
+    // leaves no paper of a panel's size inside it.
+    const Quad filled = box(50, 50, 300, 250);
+    for (int y = 52; y < 249; y += 12)
+        for (int x = 52 + (y / 12) % 2 * 12; x < 299; x += 24)
+            cv::rectangle(ink, cv::Point(x, y), cv::Point(std::min(x + 11, 298), std::min(y + 11, 248)), 120,
+                          cv::FILLED);
+    cv::rectangle(ink, cv::Point(50, 50), cv::Point(300, 250), 200, 3);
+    // A faint frame drawn in pieces, a fifth of each side missing.
+    const Quad broken = box(100, 350, 500, 650);
+    for (int s = 0; s < 4; ++s) {
+        const cv::Point2f a = broken[s], b = broken[(s + 1) % 4];
+        for (float t = 0; t < 1; t += 0.25f)
+            cv::line(ink, a + (b - a) * t, a + (b - a) * (t + 0.2f), 90, 2);
+    }
+    const auto found = rectangles_on(ink);
+    EXPECT_TRUE(has_outline(found, filled));
+    EXPECT_TRUE(has_outline(found, broken));
+}
+
+TEST(RuledRectangles, ATableGivesItsCellsAndALighterLineLeavesAFrameWhole) {
+    cv::Mat ink = cv::Mat::zeros(800, 900, CV_8UC1);
+    // Three columns and two rows of equally heavy rules.
+    for (int x : {50, 250, 450, 650}) cv::line(ink, cv::Point(x, 50), cv::Point(x, 450), 200, 3);
+    for (int y : {50, 250, 450}) cv::line(ink, cv::Point(50, y), cv::Point(650, y), 200, 3);
+    // A frame with a light horizon across it from side to side.
+    cv::rectangle(ink, cv::Point(100, 520), cv::Point(500, 760), 200, 4);
+    cv::line(ink, cv::Point(100, 640), cv::Point(500, 640), 60, 1);
+    const auto found = rectangles_on(ink);
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 3; ++column) {
+            SCOPED_TRACE(testing::Message() << "cell " << row << ", " << column);
+            EXPECT_TRUE(has_outline(found, box(50 + 200 * column, 50 + 200 * row, 250 + 200 * column, 250 + 200 * row)));
+        }
+    EXPECT_FALSE(has_outline(found, box(50, 50, 450, 250))) << "two cells as one";
+    EXPECT_FALSE(has_outline(found, box(50, 50, 650, 450))) << "the whole table";
+    EXPECT_TRUE(has_outline(found, box(100, 520, 500, 760)));
+}
+
+}  // namespace
+}  // namespace quadlift
