@@ -132,7 +132,7 @@ void check(const PageSet& set, const PanelModel& model, const std::string& label
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::cerr << "usage: train_finder MODEL_OUT SET_DIR... | --check SET_DIR... | --hold-out SET_DIR...\n";
+        std::cerr << "usage: train_finder MODEL_OUT SET_DIR... | --check SET_DIR... | --hold-out SET_DIR... | --misses SET_DIR...\n";
         return 2;
     }
     const std::string first = argv[1];

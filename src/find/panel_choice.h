@@ -43,7 +43,8 @@ struct Candidate {
 std::vector<Candidate> choose_panels(std::vector<Candidate> candidates, const cv::Mat& strokes);
 
 // The outlines with repeats dropped: the best supported of those that cover
-// one another nearly whole.
+// one another nearly whole, except that a filled frame stands in for one
+// found along lines only.
 std::vector<Candidate> distinct(std::vector<Candidate> all);
 
 // Whether `inner` lies inside `outer` and is clearly smaller.
