@@ -235,8 +235,12 @@ PanelFindings find_panels_with_model(const cv::Mat& page, const PanelModel& mode
             return quad_iou(q, f) > 0.05 || share_inside(q, f) > 0.3 || share_inside(f, q) > 0.3;
         });
     }
-    findings.may_miss =
-        possible_left || !predicted_cells(findings.panels).empty() || gap_between_mates(findings.panels);
+    // An outline hardly likelier than one left may stand where the panel
+    // was missed: two panels taken as one, or a shape in a drawing.
+    const bool doubtful_taken = std::any_of(findings.confidence.begin(), findings.confidence.end(),
+                                            [](double c) { return c < possible_panel; });
+    findings.may_miss = possible_left || doubtful_taken || !predicted_cells(findings.panels).empty() ||
+                        gap_between_mates(findings.panels);
     return findings;
 }
 

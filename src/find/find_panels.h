@@ -22,7 +22,10 @@ struct PanelFindings {
     std::vector<Quad> panels;        // exactly as find_panels gives them
     std::vector<double> confidence;  // one per panel, 0 to 1
     std::vector<int> unsure;         // indices into panels, confidence below unsure_below, ascending
-    bool may_miss = false;           // the page's rows and columns leave a gap where no frame was found
+    // A panel may have been missed: the page's rows and columns leave a gap
+    // where no frame was found, a likely outline lies where no panel was
+    // taken, or an outline taken met hardly any frame.
+    bool may_miss = false;
 };
 PanelFindings find_panels_with_confidence(const cv::Mat& page);
 

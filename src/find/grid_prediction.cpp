@@ -130,6 +130,7 @@ bool gap_between_mates(const std::vector<Quad>& found) {
     // Each panel with the nearest mate after it in its row or column: the
     // paper between them, and the smaller one's length that way.
     struct Gap {
+        int band_side;
         double paper, length;
     };
     std::vector<Gap> gaps;
@@ -159,14 +160,22 @@ bool gap_between_mates(const std::vector<Quad>& found) {
             const double sizes = quad_area(found[a]) / std::max(1e-6, quad_area(found[*next]));
             if (sizes < 1 / 1.4 || sizes > 1.4) continue;
             const auto [blo, bhi] = extent(found[*next]);
-            gaps.push_back({blo - ahi, std::min(ahi - alo, bhi - blo)});
+            gaps.push_back({band_side, blo - ahi, std::min(ahi - alo, bhi - blo)});
         }
-    // Gutters, and room for captions, come in one width a page; a gap
-    // wider by most of a panel held one.
-    for (size_t i = 0; i < gaps.size(); ++i) {
-        double usual = gaps.size() > 1 ? 1e18 : 0;
+    // Gutters, and room for captions, come in one width a page along rows
+    // and another down columns (fields under each panel, two sheets side by
+    // side); a gap wider than the usual one by most of a panel held one.
+    // The usual gap is its direction's narrowest other, or else the other
+    // direction's.
+    auto narrowest_other = [&](size_t i, bool same_direction) {
+        std::optional<double> narrowest;
         for (size_t j = 0; j < gaps.size(); ++j)
-            if (j != i) usual = std::min(usual, std::max(0.0, gaps[j].paper));
+            if (j != i && (gaps[j].band_side == gaps[i].band_side) == same_direction)
+                narrowest = std::min(narrowest.value_or(1e18), std::max(0.0, gaps[j].paper));
+        return narrowest;
+    };
+    for (size_t i = 0; i < gaps.size(); ++i) {
+        const double usual = narrowest_other(i, true).value_or(narrowest_other(i, false).value_or(0));
         if (gaps[i].paper - usual > 0.6 * gaps[i].length) return true;
     }
     return false;

@@ -101,5 +101,37 @@ TEST(GridPrediction, PiecesOfOnePanelDoNotHoldEachOtherBack) {
     for (const Quad& q : wider_cells(found, 0)) EXPECT_LT(quad_area(q), 1.05 * quad_area(grid.cell(0, 0)));
 }
 
+// Panels `w` × `h` in `rows` × `columns`, with `across` of paper between
+// row mates and `down` between column mates, photographed, row by row.
+std::vector<Quad> laid_out(int rows, int columns, float w, float h, float across, float down) {
+    const Grid grid = photographed_grid();
+    std::vector<Quad> panels;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            const float x = 50 + c * (w + across), y = 50 + r * (h + down);
+            panels.push_back(grid.at(x, y, x + w, y + h));
+        }
+    return panels;
+}
+
+TEST(GridPrediction, AGapIsWideOnlyAgainstTheGuttersOfItsOwnDirection) {
+    struct Case {
+        const char* what;
+        std::vector<Quad> found;
+        bool gap;
+    };
+    std::vector<Quad> missing_middle = photographed_grid().cells_but(1, 1);
+    std::vector<Quad> two_apart = laid_out(1, 3, 250, 150, 30, 0);
+    two_apart.erase(two_apart.begin() + 1);
+    const Case cases[] = {
+        {"a full grid", photographed_grid().cells_but(-1, -1), false},
+        {"fields under every panel", laid_out(3, 2, 300, 200, 30, 250), false},
+        {"two sheets side by side", laid_out(4, 2, 300, 180, 420, 20), false},
+        {"the middle of a grid missing", missing_middle, true},
+        {"a row of two with room for a third between", two_apart, true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(gap_between_mates(c.found), c.gap) << c.what;
+}
+
 }  // namespace
 }  // namespace quadlift
