@@ -57,10 +57,11 @@ std::vector<Rule> rules_of(const std::vector<double>& length, const std::vector<
     for (const Piece& p : pieces) {
         size_t home = rules.size();
         for (size_t r = 0; r < rules.size() && home == rules.size(); ++r) {
-            // A course known from pieces far off is known less exactly here.
-            const double away = std::max({0.0, rules[r].from - p.u1, p.u0 - rules[r].to});
-            const double off = near + 0.01 * away;
-            if (std::abs(rules[r].at(p.u0) - p.v0) <= off && std::abs(rules[r].at(p.u1) - p.v1) <= off) home = r;
+            // A course known from pieces far off is known less exactly
+            // there: each end of the piece is held to it by its own distance.
+            auto off = [&](double u) { return near + 0.01 * std::max({0.0, rules[r].from - u, u - rules[r].to}); };
+            if (std::abs(rules[r].at(p.u0) - p.v0) <= off(p.u0) && std::abs(rules[r].at(p.u1) - p.v1) <= off(p.u1))
+                home = r;
         }
         if (home == rules.size()) {
             rules.push_back({p.v0, 0, p.u0, p.u1, 0, {}});

@@ -70,5 +70,18 @@ TEST(RuledRectangles, ATableGivesItsCellsAndALighterLineLeavesAFrameWhole) {
     EXPECT_TRUE(has_outline(found, box(100, 520, 500, 760)));
 }
 
+// A hand-ruled side drawn as two strokes meeting at a slight angle: each
+// stroke's course, carried along the other, lands a few pixels off at the
+// far end, as a course known from far away does.
+TEST(RuledRectangles, ASideRuledInTwoStrokesAtASlightAngleIsOneSide) {
+    cv::Mat ink = cv::Mat::zeros(700, 600, CV_8UC1);
+    cv::line(ink, cv::Point(100, 100), cv::Point(500, 100), 200, 3);
+    cv::line(ink, cv::Point(100, 100), cv::Point(100, 600), 200, 3);
+    cv::line(ink, cv::Point(500, 100), cv::Point(500, 600), 200, 3);
+    cv::line(ink, cv::Point(100, 600), cv::Point(290, 602), 200, 3);
+    cv::line(ink, cv::Point(310, 602), cv::Point(500, 600), 200, 3);
+    EXPECT_TRUE(has_outline(rectangles_on(ink), box(100, 100, 500, 601)));
+}
+
 }  // namespace
 }  // namespace quadlift
