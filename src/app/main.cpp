@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <future>
 #include <iostream>
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include "app/quadlift.h"
 #include "cli/command_line.h"
 #include "cli/options.h"
+#include "find/panel_model.h"
 #include "pages/storyboard_flow.h"
 #include "shapes/memory_reuse.h"
 
@@ -24,6 +26,9 @@ int main(int argc, char** argv) {
     quadlift::Quadlift app(&root);
     std::cout << "Current working directory: " << std::filesystem::current_path().string() << std::endl;
     root.show();
+    // The panel finder's model is read while the window opens, not on the
+    // first "Find Panels".
+    auto model_read = std::async(std::launch::async, [] { quadlift::PanelModel::built_in(); });
     if (pages) QTimer::singleShot(0, &root, [&app, &pages] { app.storyboard().open(*pages); });
     return application.exec();
 }

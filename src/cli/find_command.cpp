@@ -1,10 +1,12 @@
 #include "cli/find_command.h"
 
 #include <algorithm>
+#include <future>
 
 #include "cli/json_output.h"
 #include "intake/read_page.h"
 #include "find/find_panels.h"
+#include "find/panel_model.h"
 #include "intake/page_file.h"
 #include "storyboard/sidecar_file.h"
 
@@ -28,6 +30,8 @@ bool save_found(const QString& path, const cv::Mat& page, const std::vector<Quad
 }  // namespace
 
 int find_command(const QStringList& pages, std::ostream& out, std::ostream& err, bool save, bool details) {
+    // The finder's model is read while the first page is decoded.
+    auto model_read = std::async(std::launch::async, [] { PanelModel::built_in(); });
     std::vector<PageDetails> findings;
     int saved = 0, kept = 0;
     int status = 0;
