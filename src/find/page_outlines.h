@@ -33,7 +33,8 @@ Quad on_page(const Quad& upright, const PageOutlines& outlines);
 // The learned choice takes outlines at least this likely to be panels.
 inline constexpr double panel_probability = 0.5;
 
-// An outline this likely, where no panel was found, may be a panel missed.
+// An outline this likely, where no panel was found, may be a panel missed;
+// a panel taken with less confidence may stand where one was missed.
 inline constexpr double possible_panel = 0.25;
 
 // Whether two outlines cover enough of each other that only one is a panel.
