@@ -112,6 +112,14 @@ void grow_to_grid(const cv::Mat& page, std::vector<Quad>& found, std::vector<dou
 
 }  // namespace
 
+double predicted_cell_confidence(const Quad& cell, const PageOutlines& outlines,
+                                 const std::vector<double>& probability) {
+    double judged = -1;
+    for (size_t i = 0; i < outlines.all.size(); ++i)
+        if (quad_iou(on_page(outlines.all[i].quad, outlines), cell) > 0.9) judged = std::max(judged, probability[i]);
+    return judged >= 0 && judged < possible_panel ? doubted_grid_cell : grid_cell;
+}
+
 std::vector<size_t> picked(const std::vector<Candidate>& all, const std::vector<double>& probability) {
     std::vector<size_t> order(all.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -216,7 +224,7 @@ PanelFindings find_panels_with_model(const cv::Mat& page, const PanelModel& mode
     grow_to_grid(page, found, confidence, s);
     for (const Quad& cell : missed_grid_cells(page, found, s)) {
         found.push_back(cell);
-        confidence.push_back(grid_cell_confidence);
+        confidence.push_back(predicted_cell_confidence(cell, outlines, probability));
     }
     drop_pulled_away(found);
     // Each outline keeps its confidence through the reading order.

@@ -48,7 +48,14 @@ std::vector<size_t> picked(const std::vector<Candidate>& all, const std::vector<
 PanelFindings find_panels_with_model(const cv::Mat& page, const PanelModel& model);
 
 // How sure the finder is of a panel found where the grid's rows and
-// columns meet, with a frame measured there.
-inline constexpr double grid_cell_confidence = 0.7;
+// columns meet, with a frame measured there: as sure as the grid makes it,
+// unless the learned choice judged that very outline unlikely (under
+// possible_panel). A field box or a caption lined up with the panels fills
+// a grid's gap as well as a panel does, and the choice has seen what is in
+// it. `probability` is the choice's, one per outline of `outlines.all`.
+inline constexpr double grid_cell = 0.7;
+inline constexpr double doubted_grid_cell = 0.5;
+double predicted_cell_confidence(const Quad& cell, const PageOutlines& outlines,
+                                 const std::vector<double>& probability);
 
 }  // namespace quadlift

@@ -184,5 +184,31 @@ TEST(PanelFindings, SureOnACleanPageAndAGapFlagged) {
     EXPECT_TRUE(gap.may_miss);
 }
 
+// A cell the grid predicts is as sure as the grid makes it, unless the
+// learned choice judged that very outline and thought it unlikely: then the
+// user is asked to check it.
+TEST(PanelFindings, AGridCellTheChoiceDoubtedIsUnsure) {
+    PageOutlines outlines;
+    outlines.up.turn = upright_turn({1000, 1000}, 0);
+    const cv::Rect judged(100, 100, 300, 200), elsewhere(500, 100, 300, 200);
+    Candidate seen;
+    seen.quad = quad_of(judged);
+    outlines.all = {seen};
+    const struct {
+        const char* what;
+        cv::Rect cell;
+        double probability;
+        bool unsure;
+    } cases[] = {
+        {"an outline judged unlikely", judged, 0.1, true},
+        {"an outline judged possible", judged, 0.4, false},
+        {"a cell no outline covers", elsewhere, 0.1, false},
+    };
+    for (const auto& c : cases) {
+        const double confidence = predicted_cell_confidence(quad_of(c.cell), outlines, {c.probability});
+        EXPECT_EQ(confidence < unsure_below, c.unsure) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace quadlift
