@@ -91,6 +91,22 @@ std::vector<CandidateFeatures> candidate_features(const std::vector<Candidate>& 
     for (size_t i = 0; i < n; ++i)
         for (size_t j = 0; j < n; ++j) in[i][j] = i != j && inside(all[i], all[j]);
     auto nested = [&](size_t i, size_t j) { return in[i][j] || in[j][i]; };
+    // Each outline's largest parts (held by nothing else it holds) and the share
+    // of it they cover.
+    std::vector<int> largest(n, 0);
+    std::vector<double> covered(n, 0);
+    for (size_t whole = 0; whole < n; ++whole)
+        for (size_t part = 0; part < n; ++part) {
+            if (!in[part][whole]) continue;
+            bool is_largest = true;
+            for (size_t m = 0; m < n && is_largest; ++m) is_largest = !(in[part][m] && in[m][whole]);
+            if (is_largest) ++largest[whole], covered[whole] += quad_area(all[part].quad);
+        }
+    for (size_t whole = 0; whole < n; ++whole) covered[whole] /= std::max(quad_area(all[whole].quad), 1.0);
+    // Outlines round a group of panels (a comic's row, a grid round its
+    // gutters) are made of the panels' own sides: lying inside one says
+    // nothing against being a panel, unlike lying inside a panel.
+    auto group = [&](size_t j) { return largest[j] >= 2 && covered[j] >= 0.6; };
 
     for (size_t i = 0; i < n; ++i) {
         const Candidate& c = all[i];
@@ -124,18 +140,12 @@ std::vector<CandidateFeatures> candidate_features(const std::vector<Candidate>& 
         f[k++] = c.filled;
         f[k++] = c.cut;
 
-        int inside_of = 0, holds = 0, largest = 0, alike_count = 0, row = 0, column = 0, strips = 0, shared = 0;
-        double covered = 0;
+        int inside_of = 0, holds = 0, alike_count = 0, row = 0, column = 0, strips = 0, shared = 0;
         const double tolerance = 0.01 * reach + c.thickness;
         for (size_t j = 0; j < n; ++j) {
             if (j == i) continue;
-            inside_of += in[i][j];
-            if (in[j][i]) {
-                ++holds;
-                bool is_largest = true;
-                for (size_t m = 0; m < n && is_largest; ++m) is_largest = !(m != j && in[j][m] && in[m][i]);
-                if (is_largest) ++largest, covered += quad_area(all[j].quad);
-            }
+            inside_of += in[i][j] && !group(j);
+            holds += in[j][i];
             if (nested(i, j)) continue;
             const Quad& o = all[j].quad;
             alike_count += alike(q, o);
@@ -149,8 +159,8 @@ std::vector<CandidateFeatures> candidate_features(const std::vector<Candidate>& 
         }
         f[k++] = float(std::min(inside_of, 10));
         f[k++] = float(std::min(holds, 30));
-        f[k++] = float(std::min(largest, 30));
-        f[k++] = float(covered / std::max(area, 1.0));
+        f[k++] = float(std::min(largest[i], 30));
+        f[k++] = float(covered[i]);
         f[k++] = float(std::min(alike_count, 30));
         f[k++] = float(std::min(row, 10));
         f[k++] = float(std::min(column, 10));

@@ -6,7 +6,15 @@
 
 namespace quadlift {
 
-cv::Mat dark_areas(const cv::Mat& grey) {
+namespace {
+
+// Over a fifth of the brightest channel: what the sheet's outline calls
+// coloured.
+constexpr double coloured_share = 0.2;
+
+}  // namespace
+
+cv::Mat dark_areas(const cv::Mat& grey, const cv::Mat& light) {
     // Paper is read at an eighth of the size: only its slow changes (light
     // falling across the sheet) matter here.
     const double shrink = 0.125;
@@ -21,7 +29,13 @@ cv::Mat dark_areas(const cv::Mat& grey) {
     // paper in a soft shadow.
     cv::Mat dark;
     cv::compare(grey, paper * 0.7, dark, cv::CMP_LT);
-    return dark;
+    // Paper is neutral even in a shadow or a glare: a flat colour fill, light
+    // as a sky may be, is a picture all the same. Averaged a little, so the
+    // colour noise of a photograph and the fringes of dark ink do not count.
+    cv::Mat lo, hi;
+    cv::blur(grey, lo, {5, 5});
+    cv::blur(light, hi, {5, 5});
+    return dark | ((hi - lo) > hi * coloured_share);
 }
 
 }  // namespace quadlift

@@ -89,12 +89,15 @@ std::vector<Quad> missed_grid_cells(const cv::Mat& page, const std::vector<Quad>
 // Each panel grown to its row's or column's lines, where a frame is measured
 // there; grown again, as it may now reach a mate on its other side. What it
 // then holds of other outlines, which overlapped it, was pieces of it.
-void grow_to_grid(const cv::Mat& page, std::vector<Quad>& found, std::vector<double>& confidence, double s) {
+void grow_to_grid(const cv::Mat& page, std::vector<Quad>& found, std::vector<double>& confidence,
+                  const PageOutlines& outlines, const std::vector<double>& probability) {
+    const double s = outlines.scale;
     for (size_t i = 0; i < found.size(); ++i)
         for (int round = 0; round < 2; ++round) {
             bool grew = false;
             for (const Quad& wider : wider_cells(found, i))
                 if (auto p = frame_near(page, wider, 2 * s + 2, false)) {
+                    confidence[i] = grown_panel_confidence(found[i], *p, confidence[i], outlines, probability);
                     found[i] = *p;
                     grew = true;
                     // Pieces of it, found as outlines of their own, go.
@@ -117,7 +120,17 @@ double predicted_cell_confidence(const Quad& cell, const PageOutlines& outlines,
     double judged = -1;
     for (size_t i = 0; i < outlines.all.size(); ++i)
         if (quad_iou(on_page(outlines.all[i].quad, outlines), cell) > 0.9) judged = std::max(judged, probability[i]);
-    return judged >= 0 && judged < possible_panel ? doubted_grid_cell : grid_cell;
+    return judged >= 0 && judged < possible_panel ? doubted_panel : grid_cell;
+}
+
+double grown_panel_confidence(const Quad& before, const Quad& grown, double confidence,
+                              const PageOutlines& outlines, const std::vector<double>& probability) {
+    for (size_t i = 0; i < outlines.all.size(); ++i) {
+        if (probability[i] < possible_panel) continue;
+        const Quad q = on_page(outlines.all[i].quad, outlines);
+        if (share_inside(q, grown) > 0.9 && share_inside(q, before) < 0.5) return std::min(confidence, doubted_panel);
+    }
+    return confidence;
 }
 
 std::vector<size_t> picked(const std::vector<Candidate>& all, const std::vector<double>& probability) {
@@ -221,7 +234,7 @@ PanelFindings find_panels_with_model(const cv::Mat& page, const PanelModel& mode
     for (size_t i = 0; i < found.size(); ++i)
         if (measured[i] < 0.5) confidence[i] *= measured[i];
     drop_pulled_away(found);
-    grow_to_grid(page, found, confidence, s);
+    grow_to_grid(page, found, confidence, outlines, probability);
     for (const Quad& cell : missed_grid_cells(page, found, s)) {
         found.push_back(cell);
         confidence.push_back(predicted_cell_confidence(cell, outlines, probability));

@@ -12,6 +12,7 @@
 #include "find/quad_geometry.h"
 #include "find/ruled_rectangles.h"
 #include "find/sheet_area.h"
+#include "find/sheet_perspective.h"
 
 namespace quadlift {
 
@@ -24,11 +25,13 @@ UprightPage upright_page(const ReducedPage& reduced) {
         on_sheet = cv::Mat::zeros(map.ink.size(), CV_8UC1);
         cv::fillConvexPoly(on_sheet, sheet, 255);
     }
-    up.turn = upright_turn(map.ink.size(), page_tilt(map.strokes, on_sheet));
+    const auto corners = sheet_corners(sheet, map.ink.size());
+    const auto square_on = corners ? upright_sheet(map.ink.size(), *corners) : std::nullopt;
+    up.turn = square_on ? *square_on : upright_turn(map.ink.size(), page_tilt(map.strokes, on_sheet));
     up.map.ink = turned(map.ink, up.turn, cv::INTER_LINEAR);
     up.map.paper = turned(map.paper, up.turn, cv::INTER_LINEAR);
     up.strokes = turned(map.strokes, up.turn, cv::INTER_NEAREST);
-    up.solid = turned(map.strokes | dark_areas(reduced.grey), up.turn, cv::INTER_NEAREST);
+    up.solid = turned(map.strokes | dark_areas(reduced.grey, reduced.light), up.turn, cv::INTER_NEAREST);
     const cv::Mat& strokes = up.strokes;
     // A line is at least as long as a quarter of the smallest panel's side.
     const int min_run = std::max(12, std::max(strokes.cols, strokes.rows) / 70);

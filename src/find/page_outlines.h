@@ -54,8 +54,15 @@ PanelFindings find_panels_with_model(const cv::Mat& page, const PanelModel& mode
 // a grid's gap as well as a panel does, and the choice has seen what is in
 // it. `probability` is the choice's, one per outline of `outlines.all`.
 inline constexpr double grid_cell = 0.7;
-inline constexpr double doubted_grid_cell = 0.5;
+inline constexpr double doubted_panel = 0.5;  // under unsure_below
 double predicted_cell_confidence(const Quad& cell, const PageOutlines& outlines,
                                  const std::vector<double>& probability);
+
+// How sure the finder is of a panel grown from `before` to its row's or
+// column's lines as `grown`: as sure as it was, unless it grew over an
+// outline the learned choice thought possible (possible_panel or more), which
+// may be a panel of its own the choice did not take.
+double grown_panel_confidence(const Quad& before, const Quad& grown, double confidence,
+                              const PageOutlines& outlines, const std::vector<double>& probability);
 
 }  // namespace quadlift

@@ -68,21 +68,30 @@ Upright upright_turn(cv::Size size, double tilt) {
                          int(std::ceil(size.width * s + size.height * c)));
     turn.forward.at<double>(0, 2) += (turn.size.width - size.width) / 2.0;
     turn.forward.at<double>(1, 2) += (turn.size.height - size.height) / 2.0;
-    cv::invertAffineTransform(turn.forward, turn.back);
+    cv::Mat square = cv::Mat::eye(3, 3, CV_64F);
+    turn.forward.copyTo(square.rowRange(0, 2));
+    turn.forward = square;
+    turn.back = square.inv();
     return turn;
 }
 
 cv::Mat turned(const cv::Mat& image, const Upright& turn, int interpolation) {
     if (turn.identity) return image;
     cv::Mat out;
-    cv::warpAffine(image, out, turn.forward, turn.size, interpolation, cv::BORDER_CONSTANT, 0);
+    const double* last = turn.forward.ptr<double>(2);
+    if (last[0] == 0 && last[1] == 0)
+        cv::warpAffine(image, out, turn.forward.rowRange(0, 2), turn.size, interpolation, cv::BORDER_CONSTANT, 0);
+    else
+        cv::warpPerspective(image, out, turn.forward, turn.size, interpolation, cv::BORDER_CONSTANT, 0);
     return out;
 }
 
-cv::Point2f apply(const cv::Mat& affine, cv::Point2f p) {
-    const double* a = affine.ptr<double>(0);
-    const double* b = affine.ptr<double>(1);
-    return {float(a[0] * p.x + a[1] * p.y + a[2]), float(b[0] * p.x + b[1] * p.y + b[2])};
+cv::Point2f apply(const cv::Mat& transform, cv::Point2f p) {
+    const double* a = transform.ptr<double>(0);
+    const double* b = transform.ptr<double>(1);
+    const double* c = transform.ptr<double>(2);
+    const double w = c[0] * p.x + c[1] * p.y + c[2];
+    return {float((a[0] * p.x + a[1] * p.y + a[2]) / w), float((b[0] * p.x + b[1] * p.y + b[2]) / w)};
 }
 
 }  // namespace quadlift

@@ -11,10 +11,11 @@ namespace quadlift {
 // count (all when it is empty). Zero on a page without strokes.
 double page_tilt(const cv::Mat& strokes, const cv::Mat& mask);
 
-// The page turned upright about its centre: `forward` maps picture points to
-// upright points, `back` the other way.
+// The page turned upright: `forward` maps picture points to upright points,
+// `back` the other way. A turn about the centre, or a photographed sheet seen
+// square on (see sheet_perspective.h).
 struct Upright {
-    cv::Mat forward;  // 2 x 3, CV_64F
+    cv::Mat forward;  // 3 x 3, CV_64F
     cv::Mat back;
     cv::Size size;
     bool identity = true;  // a scan lying square: nothing to turn
@@ -22,6 +23,6 @@ struct Upright {
 
 Upright upright_turn(cv::Size size, double tilt);
 cv::Mat turned(const cv::Mat& image, const Upright& turn, int interpolation);
-cv::Point2f apply(const cv::Mat& affine, cv::Point2f p);
+cv::Point2f apply(const cv::Mat& transform, cv::Point2f p);
 
 }  // namespace quadlift

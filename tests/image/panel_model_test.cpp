@@ -5,6 +5,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "find/candidate_features.h"
 #include "find/page_outlines.h"
 #include "find/panel_model.h"
 #include "find/quad_geometry.h"
@@ -109,6 +110,37 @@ TEST(PanelModel, FeaturesOfAFrameAStripABoxAndATableCell) {
     EXPECT_GE(feature(cell, "shares_strokes"), 2) << "its neighbours in the table";
 }
 
+// Lying inside an outline round a group of panels (a comic's row, a grid
+// round its gutters) is not lying inside a panel.
+TEST(PanelModel, InsideAGroupOfPanelsIsNotInsideAPanel) {
+    auto outline = [](cv::Rect r) {
+        Candidate c;
+        c.quad = c.inner = quad_of(r);
+        c.support = 1;
+        c.thickness = 3;
+        c.side_weight = {1, 1, 1, 1};
+        c.side_support = {1, 1, 1, 1};
+        return c;
+    };
+    const std::vector<Candidate> all{
+        outline({100, 100, 400, 300}),   // 0: a panel of a row
+        outline({520, 100, 260, 300}),   // 1: the next panel
+        outline({100, 100, 680, 300}),   // 2: round the whole row
+        outline({150, 150, 120, 100}),   // 3: a box drawn inside the first panel
+        outline({100, 600, 680, 500}),   // 4: a panel on its own
+        outline({300, 750, 200, 150}),   // 5: a box inside it
+    };
+    const cv::Mat blank(1300, 900, CV_8UC1, cv::Scalar(0));
+    const auto rows = candidate_features(all, {blank, blank, {}});
+    EXPECT_EQ(feature(rows[0], "inside_of"), 0) << "only the row's outline holds it";
+    EXPECT_EQ(feature(rows[1], "inside_of"), 0);
+    EXPECT_EQ(feature(rows[3], "inside_of"), 1) << "the panel holds it, the row's outline does not count";
+    EXPECT_EQ(feature(rows[5], "inside_of"), 1);
+    EXPECT_EQ(feature(rows[2], "largest_parts"), 2);
+    EXPECT_NEAR(feature(rows[2], "parts_cover"), (400.0 * 300 + 260 * 300) / (680.0 * 300), 1e-3);
+    EXPECT_EQ(feature(rows[2], "holds"), 3) << "both panels and the box";
+}
+
 // The built-in model's decision on each, and that of a model trained again on
 // a few of the generator's pages.
 TEST(PanelModel, BuiltInAndRetrainedModelsDecideAlike) {
@@ -208,6 +240,33 @@ TEST(PanelFindings, AGridCellTheChoiceDoubtedIsUnsure) {
         const double confidence = predicted_cell_confidence(quad_of(c.cell), outlines, {c.probability});
         EXPECT_EQ(confidence < unsure_below, c.unsure) << c.what;
     }
+}
+
+// A panel grown to its row's lines over an outline the choice thought a
+// possible panel may have swallowed that panel.
+TEST(PanelFindings, APanelGrownOverAPossiblePanelIsUnsure) {
+    PageOutlines outlines;
+    outlines.up.turn = upright_turn({1000, 1000}, 0);
+    const cv::Rect before(100, 100, 300, 200), grown(100, 100, 700, 200), beside(450, 100, 350, 200);
+    Candidate left, right;
+    left.quad = quad_of(before);
+    right.quad = quad_of(beside);
+    outlines.all = {left, right};
+    const struct {
+        const char* what;
+        double beside_probability;
+        bool unsure;
+    } cases[] = {
+        {"over a possible panel", 0.4, true},
+        {"over an outline judged unlikely", 0.1, false},
+    };
+    for (const auto& c : cases) {
+        const double confidence =
+            grown_panel_confidence(quad_of(before), quad_of(grown), 0.9, outlines, {0.9, c.beside_probability});
+        EXPECT_EQ(confidence < unsure_below, c.unsure) << c.what;
+    }
+    // What it held already does not count against it.
+    EXPECT_EQ(grown_panel_confidence(quad_of(before), quad_of(grown), 0.9, outlines, {0.9, 0.0}), 0.9);
 }
 
 }  // namespace

@@ -1,0 +1,91 @@
+#include "find/sheet_perspective.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <opencv2/imgproc.hpp>
+
+namespace quadlift {
+
+namespace {
+
+double distance(cv::Point2f a, cv::Point2f b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// Both ends of the side on the same edge of the picture: the picture cuts the
+// sheet there, and the side is the picture's, not the paper's.
+bool along_picture_edge(cv::Point2f a, cv::Point2f b, cv::Size picture, double slack) {
+    auto near = [&](double v, double edge) { return std::abs(v - edge) <= slack; };
+    return (near(a.x, 0) && near(b.x, 0)) || (near(a.y, 0) && near(b.y, 0)) ||
+           (near(a.x, picture.width - 1) && near(b.x, picture.width - 1)) ||
+           (near(a.y, picture.height - 1) && near(b.y, picture.height - 1));
+}
+
+}  // namespace
+
+std::optional<Quad> sheet_corners(const std::vector<cv::Point>& outline, cv::Size picture) {
+    if (outline.size() < 4) return std::nullopt;
+    const double area = cv::contourArea(outline);
+    const double perimeter = cv::arcLength(outline, true);
+    if (area <= 0) return std::nullopt;
+    // The fewest corners that still follow the outline: paper's cut edges are
+    // straight, so a sheet's outline settles on four long before the
+    // tolerance reaches a side's length.
+    std::vector<cv::Point> corners;
+    for (double tolerance = 0.005; tolerance <= 0.03 && corners.size() != 4; tolerance += 0.0025)
+        cv::approxPolyDP(outline, corners, tolerance * perimeter, true);
+    if (corners.size() != 4 || !cv::isContourConvex(corners)) return std::nullopt;
+    // The four corners hold the whole outline, not a part of it.
+    if (std::abs(cv::contourArea(corners) / area - 1) > 0.02) return std::nullopt;
+    const double slack = 0.01 * std::max(picture.width, picture.height);
+    Quad q;
+    for (int k = 0; k < 4; ++k) {
+        q[k] = cv::Point2f(corners[k]);
+        if (q[k].x < slack || q[k].y < slack || q[k].x > picture.width - 1 - slack ||
+            q[k].y > picture.height - 1 - slack)
+            return std::nullopt;
+    }
+    for (int k = 0; k < 4; ++k)
+        if (along_picture_edge(q[k], q[(k + 1) % 4], picture, slack)) return std::nullopt;
+    return sort_corners(q);
+}
+
+std::optional<Upright> upright_sheet(cv::Size picture, const Quad& c) {
+    const double width = (distance(c[0], c[1]) + distance(c[3], c[2])) / 2;
+    const double height = (distance(c[0], c[3]) + distance(c[1], c[2])) / 2;
+    if (width < 1 || height < 1) return std::nullopt;
+    // The rectangle keeps the sheet's centre and mean size, so what lies
+    // around the sheet stays about where it was.
+    cv::Point2f middle(0, 0);
+    for (const auto& p : c) middle += p * 0.25f;
+    const float w = float(width / 2), h = float(height / 2);
+    const std::vector<cv::Point2f> from(c.begin(), c.end());
+    const std::vector<cv::Point2f> to{middle + cv::Point2f(-w, -h), middle + cv::Point2f(w, -h),
+                                      middle + cv::Point2f(w, h), middle + cv::Point2f(-w, h)};
+    cv::Mat forward = cv::getPerspectiveTransform(from, to);
+    // Where the picture's own corners go: the upright page must hold them all.
+    const std::vector<cv::Point2f> frame{{0, 0},
+                                         {float(picture.width - 1), 0},
+                                         {float(picture.width - 1), float(picture.height - 1)},
+                                         {0, float(picture.height - 1)}};
+    // None of them may lie beyond the view's horizon.
+    const double* last = forward.ptr<double>(2);
+    for (const auto& p : frame)
+        if (last[0] * p.x + last[1] * p.y + last[2] <= 0) return std::nullopt;
+    std::vector<cv::Point2f> mapped;
+    cv::perspectiveTransform(frame, mapped, forward);
+    const cv::Rect2f bounds = cv::boundingRect(mapped);
+    // Far past the sheet the view stretches without end; a picture that
+    // would grow beyond twice its area is left as it is.
+    if (!(bounds.area() < 2.0 * picture.area())) return std::nullopt;
+    cv::Mat shift = cv::Mat::eye(3, 3, CV_64F);
+    shift.at<double>(0, 2) = -bounds.x;
+    shift.at<double>(1, 2) = -bounds.y;
+    Upright up;
+    up.forward = shift * forward;
+    up.back = up.forward.inv();
+    up.size = cv::Size(int(std::ceil(bounds.width)) + 1, int(std::ceil(bounds.height)) + 1);
+    up.identity = false;
+    return up;
+}
+
+}  // namespace quadlift
