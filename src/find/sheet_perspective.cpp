@@ -61,29 +61,20 @@ std::optional<Upright> upright_sheet(cv::Size picture, const Quad& c) {
     const std::vector<cv::Point2f> from(c.begin(), c.end());
     const std::vector<cv::Point2f> to{middle + cv::Point2f(-w, -h), middle + cv::Point2f(w, -h),
                                       middle + cv::Point2f(w, h), middle + cv::Point2f(-w, h)};
-    cv::Mat forward = cv::getPerspectiveTransform(from, to);
-    // Where the picture's own corners go: the upright page must hold them all.
-    const std::vector<cv::Point2f> frame{{0, 0},
-                                         {float(picture.width - 1), 0},
-                                         {float(picture.width - 1), float(picture.height - 1)},
-                                         {0, float(picture.height - 1)}};
-    // None of them may lie beyond the view's horizon.
-    const double* last = forward.ptr<double>(2);
-    for (const auto& p : frame)
-        if (last[0] * p.x + last[1] * p.y + last[2] <= 0) return std::nullopt;
-    std::vector<cv::Point2f> mapped;
-    cv::perspectiveTransform(frame, mapped, forward);
-    const cv::Rect2f bounds = cv::boundingRect(mapped);
-    // Far past the sheet the view stretches without end; a picture that
-    // would grow beyond twice its area is left as it is.
-    if (!(bounds.area() < 2.0 * picture.area())) return std::nullopt;
+    const cv::Mat forward = cv::getPerspectiveTransform(from, to);
+    // The upright page is the picture's size: what matters is the sheet, and
+    // beyond it the view of the desk stretches without end. Only a sheet
+    // that would not fit, with a margin, widens it.
+    const float margin = 0.02f * float(std::max(width, height));
+    const cv::Rect2f sheet(middle.x - w - margin, middle.y - h - margin, 2 * (w + margin), 2 * (h + margin));
+    const cv::Rect2f bounds = sheet | cv::Rect2f(0, 0, float(picture.width), float(picture.height));
     cv::Mat shift = cv::Mat::eye(3, 3, CV_64F);
     shift.at<double>(0, 2) = -bounds.x;
     shift.at<double>(1, 2) = -bounds.y;
     Upright up;
     up.forward = shift * forward;
     up.back = up.forward.inv();
-    up.size = cv::Size(int(std::ceil(bounds.width)) + 1, int(std::ceil(bounds.height)) + 1);
+    up.size = cv::Size(int(std::ceil(bounds.width)), int(std::ceil(bounds.height)));
     up.identity = false;
     return up;
 }

@@ -18,8 +18,9 @@ std::optional<Quad> sheet_corners(const std::vector<cv::Point>& outline, cv::Siz
 
 // The picture seen square on to the sheet: its corners go to a rectangle of
 // their sides' mean lengths, so frames printed or ruled along the sheet run
-// straight across and down however the camera leant. None when the picture
-// would have to be stretched far beyond its size to show the whole sheet.
+// straight across and down however the camera leant. The upright page keeps
+// the picture's size, widened only where the sheet would not fit; none for a
+// sheet with no width or height.
 std::optional<Upright> upright_sheet(cv::Size picture, const Quad& corners);
 
 }  // namespace quadlift

@@ -62,15 +62,18 @@ TEST(UprightSheet, TheSheetBecomesARectangleAndComesBack) {
     EXPECT_NEAR(square[3].y, square[2].y, 0.01);
     EXPECT_NEAR(square[0].x, square[3].x, 0.01);
     EXPECT_NEAR(square[1].x, square[2].x, 0.01);
-    // About the sheet's own size, and the whole picture on the upright page.
+    // About the sheet's own size, on an upright page the picture's size.
     EXPECT_NEAR(square[1].x - square[0].x, (560.8 + 841.0) / 2, 0.5);
-    for (const cv::Point2f p : {cv::Point2f(0, 0), {1199, 0}, {1199, 1599}, {0, 1599}, {600, 800}}) {
-        const cv::Point2f u = apply(up->forward, p);
-        EXPECT_TRUE(cv::Rect2f(0, 0, float(up->size.width), float(up->size.height)).contains(u)) << p;
-        EXPECT_LE(cv::norm(apply(up->back, u) - p), 0.01) << p;
-    }
-    // Seen nearly edge on, the picture's far side would stretch without end.
-    EXPECT_FALSE(upright_sheet(picture, {cv::Point2f(560, 100), {640, 100}, {1100, 1500}, {100, 1500}}));
+    EXPECT_EQ(up->size, picture);
+    for (const cv::Point2f p : square)
+        EXPECT_TRUE(cv::Rect2f(0, 0, float(up->size.width), float(up->size.height)).contains(p)) << p;
+    for (const cv::Point2f p : {cv::Point2f(0, 0), {1199, 0}, {1199, 1599}, {0, 1599}, {600, 800}})
+        EXPECT_LE(cv::norm(apply(up->back, apply(up->forward, p)) - p), 0.01) << p;
+    // A sheet that fills the picture's width keeps a margin round it.
+    const auto wide = upright_sheet(picture, {cv::Point2f(20, 300), {1180, 300}, {1180, 1300}, {20, 1300}});
+    ASSERT_TRUE(wide);
+    EXPECT_GT(wide->size.width, picture.width);
+    EXPECT_GT(apply(wide->forward, {20, 300}).x, 10);
 }
 
 }  // namespace
