@@ -1,6 +1,7 @@
 // Trains the panel finder's learned choice from page sets with truth, and
 // checks it.
 //   train_finder MODEL_OUT SET_DIR...       train on every set, write the model
+//   train_finder --working-width=W ...      also train on each page enlarged to W pixels wide
 //   train_finder --check SET_DIR...         the built-in model on each set
 //   train_finder --hold-out SET_DIR...      each set judged by a model trained on the others
 //   train_finder --misses SET_DIR...        the true panels among no candidate outline
@@ -8,6 +9,7 @@
 // {"size": [w, h], "panels": [[[x, y] x 4], ...]}. Only sets the finder may
 // learn from belong here; sets kept for checking are scored with the program.
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -21,6 +23,7 @@
 #include <QJsonObject>
 
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include "find/page_outlines.h"
 #include "find/panel_model.h"
@@ -47,6 +50,7 @@ struct PageRows {
 struct PageSet {
     std::string dir;
     std::vector<PageRows> pages;
+    std::vector<PageRows> enlarged;  // for training only
 };
 
 std::vector<std::pair<std::string, std::vector<Quad>>> read_truth(const fs::path& dir) {
@@ -76,21 +80,38 @@ double best_overlap(const Quad& q, const std::vector<Quad>& others) {
     return best;
 }
 
-PageSet read_set(const std::string& dir) {
-    PageSet set{dir, {}};
+PageRows read_page(const std::string& path, const std::string& name, const cv::Mat& page,
+                   const std::vector<Quad>& truth) {
+    const PageOutlines outlines = page_outlines(page, false);
+    PageRows rows{path, name, outlines.features, {}, {}, truth, outlines.all};
+    for (const Candidate& c : outlines.all) {
+        rows.outlines.push_back(on_page(c.quad, outlines));
+        rows.is_panel.push_back(best_overlap(rows.outlines.back(), truth) >= panel_overlap);
+    }
+    return rows;
+}
+
+// Each page, and with `working_width` also the page as the window finds on
+// it, enlarged to that width: the outlines differ only by resampling, which
+// teaches the trees what such small differences are worth.
+PageSet read_set(const std::string& dir, int working_width) {
+    PageSet set{dir, {}, {}};
     for (auto& [name, truth] : read_truth(dir)) {
-        const cv::Mat page = cv::imread((fs::path(dir) / name).string(), cv::IMREAD_COLOR);
+        const std::string path = (fs::path(dir) / name).string();
+        const cv::Mat page = cv::imread(path, cv::IMREAD_COLOR);
         if (page.empty()) {
             std::cerr << "train_finder: cannot read " << name << " in " << dir << "\n";
             continue;
         }
-        const PageOutlines outlines = page_outlines(page, false);
-        PageRows rows{(fs::path(dir) / name).string(), name, outlines.features, {}, {}, truth, outlines.all};
-        for (const Candidate& c : outlines.all) {
-            rows.outlines.push_back(on_page(c.quad, outlines));
-            rows.is_panel.push_back(best_overlap(rows.outlines.back(), truth) >= panel_overlap);
-        }
-        set.pages.push_back(std::move(rows));
+        set.pages.push_back(read_page(path, name, page, truth));
+        if (working_width <= page.cols) continue;
+        const double f = double(working_width) / page.cols;
+        cv::Mat enlarged;
+        cv::resize(page, enlarged, {}, f, f, cv::INTER_CUBIC);
+        std::vector<Quad> scaled = truth;
+        for (Quad& q : scaled)
+            for (auto& p : q) p *= float(f);
+        set.enlarged.push_back(read_page(path, name, enlarged, scaled));
     }
     std::cerr << "train_finder: " << set.pages.size() << " pages from " << dir << "\n";
     return set;
@@ -100,10 +121,11 @@ PanelModel train(const std::vector<const PageSet*>& sets) {
     std::vector<CandidateFeatures> rows;
     std::vector<int> labels;
     for (const PageSet* set : sets)
-        for (const auto& page : set->pages) {
-            rows.insert(rows.end(), page.rows.begin(), page.rows.end());
-            labels.insert(labels.end(), page.is_panel.begin(), page.is_panel.end());
-        }
+        for (const auto* pages : {&set->pages, &set->enlarged})
+            for (const auto& page : *pages) {
+                rows.insert(rows.end(), page.rows.begin(), page.rows.end());
+                labels.insert(labels.end(), page.is_panel.begin(), page.is_panel.end());
+            }
     std::cerr << "train_finder: training on " << rows.size() << " outlines, "
               << std::count(labels.begin(), labels.end(), 1) << " of them panels\n";
     return PanelModel::trained(rows, labels);
@@ -135,10 +157,16 @@ int main(int argc, char** argv) {
         std::cerr << "usage: train_finder MODEL_OUT SET_DIR... | --check SET_DIR... | --hold-out SET_DIR... | --misses SET_DIR...\n";
         return 2;
     }
-    const std::string first = argv[1];
+    std::string first = argv[1];
+    int working_width = 0;
+    int next = 2;
+    if (first.rfind("--working-width=", 0) == 0) {
+        working_width = std::atoi(first.c_str() + 16);
+        first = argv[next++];
+    }
     std::vector<PageSet> sets;
     try {
-        for (int i = 2; i < argc; ++i) sets.push_back(read_set(argv[i]));
+        for (int i = next; i < argc; ++i) sets.push_back(read_set(argv[i], working_width));
     } catch (const std::exception& e) {
         std::cerr << "train_finder: " << e.what() << "\n";
         return 1;
