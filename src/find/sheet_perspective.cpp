@@ -11,15 +11,6 @@ namespace {
 
 double distance(cv::Point2f a, cv::Point2f b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
-// Both ends of the side on the same edge of the picture: the picture cuts the
-// sheet there, and the side is the picture's, not the paper's.
-bool along_picture_edge(cv::Point2f a, cv::Point2f b, cv::Size picture, double slack) {
-    auto near = [&](double v, double edge) { return std::abs(v - edge) <= slack; };
-    return (near(a.x, 0) && near(b.x, 0)) || (near(a.y, 0) && near(b.y, 0)) ||
-           (near(a.x, picture.width - 1) && near(b.x, picture.width - 1)) ||
-           (near(a.y, picture.height - 1) && near(b.y, picture.height - 1));
-}
-
 }  // namespace
 
 std::optional<Quad> sheet_corners(const std::vector<cv::Point>& outline, cv::Size picture) {
@@ -36,6 +27,7 @@ std::optional<Quad> sheet_corners(const std::vector<cv::Point>& outline, cv::Siz
     if (corners.size() != 4 || !cv::isContourConvex(corners)) return std::nullopt;
     // The four corners hold the whole outline, not a part of it.
     if (std::abs(cv::contourArea(corners) / area - 1) > 0.02) return std::nullopt;
+    // A corner at the picture's edge is where the picture cuts the sheet.
     const double slack = 0.01 * std::max(picture.width, picture.height);
     Quad q;
     for (int k = 0; k < 4; ++k) {
@@ -44,8 +36,6 @@ std::optional<Quad> sheet_corners(const std::vector<cv::Point>& outline, cv::Siz
             q[k].y > picture.height - 1 - slack)
             return std::nullopt;
     }
-    for (int k = 0; k < 4; ++k)
-        if (along_picture_edge(q[k], q[(k + 1) % 4], picture, slack)) return std::nullopt;
     return sort_corners(q);
 }
 
