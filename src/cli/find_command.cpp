@@ -1,6 +1,7 @@
 #include "cli/find_command.h"
 
 #include <algorithm>
+#include <exception>
 #include <future>
 
 #include "cli/json_output.h"
@@ -47,10 +48,17 @@ int find_command(const QStringList& pages, std::ostream& out, std::ostream& err,
             continue;
         }
         PanelFindings found;
-        if (details)
-            found = find_panels_with_confidence(read.page);
-        else
-            found.panels = find_panels(read.page);
+        try {
+            if (details)
+                found = find_panels_with_confidence(read.page);
+            else
+                found.panels = find_panels(read.page);
+        } catch (const std::exception& e) {
+            err << "quadlift: cannot find panels in " << path.toStdString() << ": " << e.what() << '\n';
+            findings.emplace_back(path, std::nullopt);
+            status = 1;
+            continue;
+        }
         findings.emplace_back(path, std::move(found));
         if (!save) continue;
         if (!marks_file(path).isEmpty())

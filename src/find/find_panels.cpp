@@ -174,6 +174,12 @@ PageOutlines page_outlines(const cv::Mat& page, bool structural_too) {
     const ReducedPage reduced = reduce_page(page);
     outlines.scale = reduced.scale;
     outlines.min_side = 0.04 * std::max(reduced.grey.cols, reduced.grey.rows);
+    // A page narrower than the smallest panel's side, or than a few dozen
+    // pixels, holds no panel, and is too small to measure its paper over.
+    if (std::min(reduced.grey.cols, reduced.grey.rows) < std::max(outlines.min_side, 32.0)) {
+        outlines.up.turn = upright_turn(reduced.grey.size(), 0);
+        return outlines;
+    }
     outlines.up = upright_page(reduced);
     const UprightPage& up = outlines.up;
     std::vector<Candidate> raw = candidate_outlines(up, outlines.min_side);

@@ -175,6 +175,17 @@ TEST(FindPanels, BlankSheetsGiveNothing) {
     EXPECT_TRUE(find_panels(cv::Mat()).empty());
 }
 
+TEST(FindPanels, PagesTooSmallOrThinForAPanelGiveNothing) {
+    for (const cv::Size size : {cv::Size(1, 1), cv::Size(31, 31), cv::Size(3000, 2), cv::Size(2, 3000),
+                                cv::Size(4000, 60)}) {
+        SCOPED_TRACE(testing::Message() << size);
+        const cv::Mat page(size, CV_8UC3, cv::Scalar(120, 130, 140));
+        const PanelFindings found = find_panels_with_confidence(page);
+        EXPECT_TRUE(found.panels.empty());
+        EXPECT_FALSE(found.may_miss);
+    }
+}
+
 TEST(FindPanels, ThingsInsideAndAroundPanelsAreNotPanels) {
     DrawnPage page = grid_page({1500, 2121}, 2, 2, 150, 3);
     const Quad& first = page.panels[0];
