@@ -12,7 +12,7 @@
 #include "find/quad_geometry.h"
 #include "find/ruled_rectangles.h"
 #include "find/sheet_area.h"
-#include "find/sheet_perspective.h"
+#include "find/sheet_view.h"
 
 namespace quadlift {
 

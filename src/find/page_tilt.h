@@ -13,7 +13,7 @@ double page_tilt(const cv::Mat& strokes, const cv::Mat& mask);
 
 // The page turned upright: `forward` maps picture points to upright points,
 // `back` the other way. A turn about the centre, or a photographed sheet seen
-// square on (see sheet_perspective.h).
+// square on (see sheet_view.h).
 struct Upright {
     cv::Mat forward;  // 3 x 3, CV_64F
     cv::Mat back;

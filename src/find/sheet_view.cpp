@@ -1,4 +1,4 @@
-#include "find/sheet_perspective.h"
+#include "find/sheet_view.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,7 +25,7 @@ std::optional<Quad> sheet_corners(const std::vector<cv::Point>& outline, cv::Siz
     for (double tolerance = 0.005; tolerance <= 0.03 && corners.size() != 4; tolerance += 0.0025)
         cv::approxPolyDP(outline, corners, tolerance * perimeter, true);
     if (corners.size() != 4 || !cv::isContourConvex(corners)) return std::nullopt;
-    // The four corners hold the whole outline, not a part of it.
+    // The four corners hold the whole outline, not some of it.
     if (std::abs(cv::contourArea(corners) / area - 1) > 0.02) return std::nullopt;
     // A corner at the picture's edge is where the picture cuts the sheet.
     const double slack = 0.01 * std::max(picture.width, picture.height);

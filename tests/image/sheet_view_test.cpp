@@ -4,7 +4,7 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "find/sheet_perspective.h"
+#include "find/sheet_view.h"
 
 namespace quadlift {
 namespace {
