@@ -18,7 +18,7 @@ namespace quadlift {
 
 UprightPage upright_page(const ReducedPage& reduced) {
     const StrokeMap map = stroke_map(reduced.grey);
-    const auto sheet = sheet_outline(reduced.grey, reduced.light, map.paper);
+    const auto sheet = sheet_outline(reduced.grey, reduced.light, map.paper, map.strokes);
     UprightPage up;
     cv::Mat on_sheet;
     if (!sheet.empty()) {
