@@ -6,6 +6,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "find/frame_trace.h"
+
 namespace quadlift {
 
 namespace {
@@ -25,8 +27,7 @@ cv::Mat opened(const cv::Mat& mask, double radius) {
 // the best of them holds. What stands out from a side (the worn stump of a
 // tile as pale as the paper) does not pull it. None when fewer than
 // `fewest` points lie on any.
-std::optional<cv::Vec4f> straightest_line(const std::vector<cv::Point2f>& points, double tolerance,
-                                          double fewest) {
+std::optional<Line> straightest_line(const std::vector<cv::Point2f>& points, double tolerance, double fewest) {
     const size_t n = points.size();
     if (n < 2 || double(n) < fewest) return std::nullopt;
     std::vector<cv::Point2f> best, held;
@@ -45,14 +46,13 @@ std::optional<cv::Vec4f> straightest_line(const std::vector<cv::Point2f>& points
     if (double(best.size()) < fewest) return std::nullopt;
     cv::Vec4f line;
     cv::fitLine(best, line, cv::DIST_L2, 0, 0.01, 0.01);
-    return line;
+    return Line{{line[2], line[3]}, {line[0], line[1]}};
 }
 
 // The line along which `contour` runs from a towards b: its points within
 // `band` of a→b along the middle half (the ends of a worn region are round),
 // and most of that half on one straight line.
-std::optional<cv::Vec4f> side_line(const std::vector<cv::Point>& contour, cv::Point2f a, cv::Point2f b,
-                                   double band) {
+std::optional<Line> side_line(const std::vector<cv::Point>& contour, cv::Point2f a, cv::Point2f b, double band) {
     const cv::Point2f along = b - a;
     const double length = std::hypot(along.x, along.y);
     if (length < 8) return std::nullopt;
@@ -70,11 +70,16 @@ std::optional<cv::Vec4f> side_line(const std::vector<cv::Point>& contour, cv::Po
     return straightest_line(points, 1.5, 0.4 * 0.5 * length);
 }
 
-std::optional<cv::Point2f> crossing(const cv::Vec4f& l, const cv::Vec4f& m) {
-    const double det = l[0] * m[1] - l[1] * m[0];
-    if (std::abs(det) < 1e-6) return std::nullopt;
-    const double t = ((m[2] - l[2]) * m[1] - (m[3] - l[3]) * m[0]) / det;
-    return cv::Point2f(float(l[2] + t * l[0]), float(l[3] + t * l[1]));
+// The corners of the quadrilateral the sides make, in order: where each side
+// meets the one before it.
+std::optional<std::vector<cv::Point2f>> corners_of(const std::vector<Line>& sides) {
+    std::vector<cv::Point2f> corners;
+    for (size_t k = 0; k < sides.size(); ++k) {
+        const auto corner = crossing(sides[(k + sides.size() - 1) % sides.size()], sides[k]);
+        if (!corner) return std::nullopt;
+        corners.push_back(*corner);
+    }
+    return corners;
 }
 
 // The four corners of a region (worn out of `paper` by a disc of radius
@@ -89,7 +94,7 @@ std::optional<std::vector<cv::Point2f>> quadrilateral_of(const std::vector<cv::P
     for (double tolerance = 0.005; tolerance <= 0.04 && corners.size() != 4; tolerance += 0.0025)
         cv::approxPolyDP(hull, corners, tolerance * perimeter, true);
     if (corners.size() != 4) return std::nullopt;
-    std::vector<cv::Vec4f> sides;
+    std::vector<Line> sides;
     for (int k = 0; k < 4; ++k) {
         const cv::Point2f a(corners[k]), b(corners[(k + 1) % 4]);
         // The corners found lie on the worn arcs, up to 0.3 of their radius
@@ -98,17 +103,15 @@ std::optional<std::vector<cv::Point2f>> quadrilateral_of(const std::vector<cv::P
         if (!line) return std::nullopt;
         sides.push_back(*line);
     }
+    const auto quad = corners_of(sides);
+    if (!quad) return std::nullopt;
     const double slack = 0.01 * std::max(picture.width, picture.height);
-    std::vector<cv::Point2f> quad;
-    for (int k = 0; k < 4; ++k) {
-        const auto corner = crossing(sides[(k + 3) % 4], sides[k]);
-        if (!corner || corner->x < slack || corner->y < slack || corner->x > picture.width - 1 - slack ||
-            corner->y > picture.height - 1 - slack)
-            return std::nullopt;
-        quad.push_back(*corner);
-    }
     std::vector<cv::Point> rounded;
-    for (const auto& p : quad) rounded.push_back(cv::Point(cvRound(p.x), cvRound(p.y)));
+    for (const auto& p : *quad) {
+        if (p.x < slack || p.y < slack || p.x > picture.width - 1 - slack || p.y > picture.height - 1 - slack)
+            return std::nullopt;
+        rounded.push_back(cv::Point(cvRound(p.x), cvRound(p.y)));
+    }
     if (!cv::isContourConvex(rounded)) return std::nullopt;
     // Paper fills the quadrilateral (the region's worn corners aside): no
     // sheet is cut by a shadow into a piece that happens to be four-sided;
@@ -135,18 +138,16 @@ std::optional<std::vector<cv::Point2f>> refined_along_edges(const cv::Mat& grey,
     std::vector<cv::Point> edges;
     cv::findNonZero(steps, edges);
     for (auto& p : edges) p += around.tl();
-    std::vector<cv::Vec4f> sides;
+    std::vector<Line> sides;
     for (int k = 0; k < 4; ++k) {
         auto line = side_line(edges, quad[k], quad[(k + 1) % 4], band);
         if (!line) return std::nullopt;
         sides.push_back(*line);
     }
-    std::vector<cv::Point2f> corners;
-    for (int k = 0; k < 4; ++k) {
-        const auto corner = crossing(sides[(k + 3) % 4], sides[k]);
-        if (!corner || cv::norm(*corner - quad[k]) > 2 * band) return std::nullopt;
-        corners.push_back(*corner);
-    }
+    const auto corners = corners_of(sides);
+    if (!corners) return std::nullopt;
+    for (int k = 0; k < 4; ++k)
+        if (cv::norm((*corners)[k] - quad[k]) > 2 * band) return std::nullopt;
     return corners;
 }
 
