@@ -94,11 +94,12 @@ score-finder: configure
 TRAIN_PAGES := $(BUILD_DIR)/train_pages
 train-finder: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target make_panel_pages train_finder
-	@for seed in 11 12 16 17; do \
+	@for seed in 11 12 16 17 18 19; do \
 		test -f $(TRAIN_PAGES)/$$seed/truth.json || ./$(BUILD_DIR)/tools/make_panel_pages $(TRAIN_PAGES)/$$seed --seed $$seed; \
 	done
 	./$(BUILD_DIR)/tools/train_finder --working-width=7000 $(BUILD_DIR)/panel_model.yml ../shared/pages ../shared/pages3 \
-		$(TRAIN_PAGES)/11 $(TRAIN_PAGES)/12 $(TRAIN_PAGES)/16 $(TRAIN_PAGES)/17
+		$(TRAIN_PAGES)/11 $(TRAIN_PAGES)/12 $(TRAIN_PAGES)/16 $(TRAIN_PAGES)/17 \
+		$(TRAIN_PAGES)/18 $(TRAIN_PAGES)/19
 	gzip -9n -c $(BUILD_DIR)/panel_model.yml > src/find/panel_model.yml.gz
 
 # Installs only what dpkg does not already report as installed.

@@ -32,25 +32,29 @@ Pieces pieces_along(const cv::Mat& strokes, const cv::Mat& ink, int threshold, c
     cv::Mat darkest, mean;
     cv::dilate(ink, darkest, thick);
     cv::blur(darkest, mean, run);
-    // One pass, row by row, with the runs `d` pixels to either side.
-    const int d = 3;
-    const int level = threshold * 2 / 5;
+    // One pass, row by row, with the runs on either side: `near` pixels
+    // away, or `far` where a line the lens softened is wider. A side is
+    // paper if either is; both sides must be.
+    const int near = 3, far = 5;
+    // Sensor noise raises the threshold for single pixels; a run's mean has
+    // evened it out, so on a noisy page a faint line needs no more than
+    // on a clean one.
+    const int level = std::min(threshold * 2 / 5, 6);
+    const int step = across ? int(mean.step1()) : 1;
+    const int reach = across ? ink.rows : ink.cols;
     for (int y = 0; y < ink.rows; ++y) {
         const uchar* m = mean.ptr<uchar>(y);
         const uchar* v = ink.ptr<uchar>(y);
         uchar* out = lines.ptr<uchar>(y);
-        const uchar* before = across && y >= d ? mean.ptr<uchar>(y - d) : nullptr;
-        const uchar* after = across && y + d < ink.rows ? mean.ptr<uchar>(y + d) : nullptr;
         for (int x = 0; x < ink.cols; ++x) {
-            int beside = 0;
-            if (across) {
-                beside = std::max(before ? before[x] : 0, after ? after[x] : 0);
-            } else {
-                beside = std::max(x >= d ? m[x - d] : 0, x + d < ink.cols ? m[x + d] : 0);
-            }
+            const int at = across ? y : x;
+            if (at < far || at + far >= reach) continue;
+            const uchar* c = m + x;
+            const int before = std::min(c[-near * step], c[-far * step]);
+            const int after = std::min(c[near * step], c[far * step]);
             // The run is dark all along, not dark where it crosses another
             // stroke.
-            if (m[x] - beside >= level && v[x] >= level && 2 * m[x] >= v[x]) out[x] = 255;
+            if (c[0] - std::max(before, after) >= level && v[x] >= level && 2 * c[0] >= v[x]) out[x] = 255;
         }
     }
     Pieces p;
