@@ -251,8 +251,13 @@ PanelFindings find_panels_with_model(const cv::Mat& page, const PanelModel& mode
     for (size_t i = 0; i < findings.panels.size(); ++i) {
         const auto at = std::find(found.begin(), found.end(), findings.panels[i]) - found.begin();
         findings.confidence.push_back(confidence[at]);
-        if (confidence[at] < unsure_below) findings.unsure.push_back(int(i));
     }
+    // A frame hidden under tone or lost in grain lets an outline run on to
+    // the next panel's frame, across the gutter the page keeps elsewhere.
+    for (size_t i : run_over_a_gutter(findings.panels))
+        findings.confidence[i] = std::min(findings.confidence[i], doubted_panel);
+    for (size_t i = 0; i < findings.panels.size(); ++i)
+        if (findings.confidence[i] < unsure_below) findings.unsure.push_back(int(i));
     // An outline the choice thought possible, lying where no panel was found.
     bool possible_left = false;
     for (size_t i = 0; i < outlines.all.size() && !possible_left; ++i) {

@@ -126,18 +126,29 @@ std::vector<Quad> predicted_cells(const std::vector<Quad>& found) {
     return nearest_first(std::move(predicted), 0.5);
 }
 
-bool gap_between_mates(const std::vector<Quad>& found) {
-    // Each panel with the nearest mate after it in its row or column: the
-    // paper between them, and the smaller one's length that way.
-    struct Gap {
-        int band_side;
-        double paper, length;
-    };
-    std::vector<Gap> gaps;
+namespace {
+
+// A panel and the nearest one after it in its row (band_side 0) or column
+// (band_side 1): the paper between them, and the smaller one's length that
+// way. `paper` is between their nearest corners; `between_sides` between the
+// middles of the sides that face each other, which a slant of perspective
+// does not narrow.
+struct MateGap {
+    size_t first, next;
+    int band_side;
+    double paper, length;
+    double first_length, next_length;
+    double between_sides;
+};
+
+cv::Point2f side_middle(const Quad& q, int side) { return (q[side] + q[(side + 1) % 4]) * 0.5f; }
+
+std::vector<MateGap> mate_gaps(const std::vector<Quad>& found) {
+    std::vector<MateGap> gaps;
     for (size_t a = 0; a < found.size(); ++a)
         for (int band_side : {0, 1}) {
-            // Along a row (band_side 0) the panels follow one another across
-            // the top side's direction, down a column along the left side's.
+            // Along a row the panels follow one another across the top
+            // side's direction, down a column along the left side's.
             const cv::Point2f along = band_side == 0 ? found[a][1] - found[a][0] : found[a][3] - found[a][0];
             const cv::Point2f unit = along * float(1 / std::max(1e-6, cv::norm(along)));
             auto extent = [&](const Quad& q) {
@@ -157,11 +168,24 @@ bool gap_between_mates(const std::vector<Quad>& found) {
                 if (blo > alo && blo < next_lo) next_lo = blo, next = b;
             }
             if (!next) continue;
-            const double sizes = quad_area(found[a]) / std::max(1e-6, quad_area(found[*next]));
-            if (sizes < 1 / 1.4 || sizes > 1.4) continue;
             const auto [blo, bhi] = extent(found[*next]);
-            gaps.push_back({band_side, blo - ahi, std::min(ahi - alo, bhi - blo)});
+            const int far_side = band_side == 0 ? 1 : 2;
+            const double between_sides =
+                (side_middle(found[*next], (far_side + 2) % 4) - side_middle(found[a], far_side)).dot(unit);
+            gaps.push_back({a, *next, band_side, blo - ahi, std::min(ahi - alo, bhi - blo), ahi - alo, bhi - blo,
+                            between_sides});
         }
+    return gaps;
+}
+
+}  // namespace
+
+bool gap_between_mates(const std::vector<Quad>& found) {
+    std::vector<MateGap> gaps = mate_gaps(found);
+    std::erase_if(gaps, [&](const MateGap& g) {
+        const double sizes = quad_area(found[g.first]) / std::max(1e-6, quad_area(found[g.next]));
+        return sizes < 1 / 1.4 || sizes > 1.4;
+    });
     // Gutters, and room for captions, come in one width a page along rows
     // and another down columns (fields under each panel, two sheets side by
     // side); a gap wider than the usual one by most of a panel held one.
@@ -179,6 +203,28 @@ bool gap_between_mates(const std::vector<Quad>& found) {
         if (gaps[i].paper - usual > 0.6 * gaps[i].length) return true;
     }
     return false;
+}
+
+std::vector<size_t> run_over_a_gutter(const std::vector<Quad>& found) {
+    const std::vector<MateGap> gaps = mate_gaps(found);
+    std::vector<size_t> over;
+    for (const MateGap& g : gaps) {
+        if (g.between_sides >= 0.01 * g.length) continue;
+        // The page's gutter this way, between other panels.
+        std::vector<double> others;
+        for (const MateGap& o : gaps)
+            if (o.band_side == g.band_side && o.first != g.first && o.first != g.next && o.next != g.first &&
+                o.next != g.next)
+                others.push_back(o.between_sides);
+        if (others.size() < 2) continue;
+        std::nth_element(others.begin(), others.begin() + others.size() / 2, others.end());
+        const double gutter = others[others.size() / 2];
+        if (gutter < 0.03 * g.length) continue;
+        over.push_back(g.first_length > g.next_length ? g.first : g.next);
+    }
+    std::sort(over.begin(), over.end());
+    over.erase(std::unique(over.begin(), over.end()), over.end());
+    return over;
 }
 
 }  // namespace quadlift

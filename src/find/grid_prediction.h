@@ -25,4 +25,10 @@ std::vector<Quad> wider_cells(const std::vector<Quad>& found, size_t i);
 // with room for another between them: a panel between them was not found.
 bool gap_between_mates(const std::vector<Quad>& found);
 
+// Panels that meet the next panel of their row or column where the page's
+// other panels that way stand apart across a gutter: of the two, the longer
+// that way, which may have run over a frame it did not see onto its
+// neighbour's. Indices into `found`, ascending.
+std::vector<size_t> run_over_a_gutter(const std::vector<Quad>& found);
+
 }  // namespace quadlift

@@ -133,5 +133,25 @@ TEST(GridPrediction, AGapIsWideOnlyAgainstTheGuttersOfItsOwnDirection) {
     for (const Case& c : cases) EXPECT_EQ(gap_between_mates(c.found), c.gap) << c.what;
 }
 
+TEST(GridPrediction, AnOutlineThatRanOverAGutterOntoItsNeighbourIsNamed) {
+    struct Case {
+        const char* what;
+        std::vector<Quad> found;
+        std::vector<size_t> over;
+    };
+    const Grid grid = photographed_grid();
+    // The top middle panel's bottom frame unseen: its outline runs down to
+    // the frame of the panel below.
+    std::vector<Quad> ran_over = grid.cells_but(-1, -1);
+    ran_over[1] = grid.at(430, 100, 730, 550);
+    const Case cases[] = {
+        {"a photographed grid with gutters", grid.cells_but(-1, -1), {}},
+        {"a grid whose panels share their lines", laid_out(3, 3, 300, 200, 0, 0), {}},
+        {"rows apart, columns sharing lines", laid_out(3, 2, 300, 200, 0, 40), {}},
+        {"an outline run on to the panel below", ran_over, {1}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(run_over_a_gutter(c.found), c.over) << c.what;
+}
+
 }  // namespace
 }  // namespace quadlift
