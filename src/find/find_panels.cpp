@@ -86,6 +86,15 @@ std::vector<Quad> missed_grid_cells(const cv::Mat& page, const std::vector<Quad>
     return more;
 }
 
+// Panels of a row or column found where two of its panels leave room for
+// them: a whole row missed, which no other row's panels cross.
+std::vector<Quad> missed_between_mates(const cv::Mat& page, const std::vector<Quad>& found, double s) {
+    std::vector<Quad> more;
+    for (const Quad& cell : cells_between_mates(found))
+        if (auto p = frame_near(page, cell, 2 * s + 2, true)) more.push_back(*p);
+    return more;
+}
+
 // Each panel grown to its row's or column's lines, where a frame is measured
 // there; grown again, as it may now reach a mate on its other side. What it
 // then holds of other outlines, which overlapped it, was pieces of it.
@@ -242,6 +251,10 @@ PanelFindings find_panels_with_model(const cv::Mat& page, const PanelModel& mode
     drop_pulled_away(found);
     grow_to_grid(page, found, confidence, outlines, probability);
     for (const Quad& cell : missed_grid_cells(page, found, s)) {
+        found.push_back(cell);
+        confidence.push_back(predicted_cell_confidence(cell, outlines, probability));
+    }
+    for (const Quad& cell : missed_between_mates(page, found, s)) {
         found.push_back(cell);
         confidence.push_back(predicted_cell_confidence(cell, outlines, probability));
     }

@@ -227,4 +227,77 @@ std::vector<size_t> run_over_a_gutter(const std::vector<Quad>& found) {
     return over;
 }
 
+std::vector<Quad> cells_between_mates(const std::vector<Quad>& found) {
+    std::vector<std::pair<double, Quad>> cells;
+    const std::vector<MateGap> gaps = mate_gaps(found);
+    for (const MateGap& g : gaps) {
+        const Quad& a = found[g.first];
+        const Quad& b = found[g.next];
+        // Perspective may enlarge the nearer one; seen square on below,
+        // the two must be alike along the band.
+        const double sizes = quad_area(a) / std::max(1e-6, quad_area(b));
+        if (sizes < 1 / 2.0 || sizes > 2.0) continue;
+        // The gutter this way, where panels follow one another with no
+        // room between; else the other way's, where this room is the only
+        // one along its column or row.
+        std::optional<double> gutter;
+        for (const MateGap& o : gaps)
+            if (o.band_side == g.band_side && o.between_sides < 0.5 * o.length)
+                gutter = std::min(gutter.value_or(1e18), std::max(0.0, o.between_sides));
+        if (!gutter) {
+            // Room repeated down a column (or along a row) is its layout:
+            // fields under every panel.
+            const bool repeated = std::any_of(gaps.begin(), gaps.end(), [&](const MateGap& o) {
+                return o.band_side == g.band_side && (o.first == g.next || o.next == g.first);
+            });
+            if (repeated) continue;
+            for (const MateGap& o : gaps)
+                if (o.band_side != g.band_side)
+                    gutter = std::min(gutter.value_or(1e18), std::max(0.0, o.between_sides));
+        }
+        if (!gutter) continue;
+        // On the band from a's first side to b's last, seen square on:
+        // a row runs along x, a column along y, from 0 to 1.
+        const bool row = g.band_side == 0;
+        const std::vector<cv::Point2f> band =
+            row ? std::vector<cv::Point2f>{a[0], b[1], b[2], a[3]} : std::vector<cv::Point2f>{a[0], a[1], b[2], b[3]};
+        const std::vector<cv::Point2f> square{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        const cv::Mat to_page = cv::getPerspectiveTransform(square, band);
+        const cv::Mat to_square = to_page.inv();
+        std::vector<cv::Point2f> ends{side_middle(a, row ? 1 : 2), side_middle(b, row ? 3 : 0)}, flat;
+        cv::perspectiveTransform(ends, flat, to_square);
+        const double a_ends = row ? flat[0].x : flat[0].y, b_starts = row ? flat[1].x : flat[1].y;
+        const double length = (a_ends + 1 - b_starts) / 2, room = b_starts - a_ends;
+        const double lengths = a_ends / std::max(1e-6, 1 - b_starts);
+        if (lengths < 1 / 1.25 || lengths > 1.25) continue;
+        // As many panels as leave gutters about as wide as the usual one,
+        // nearest it: the missing panels follow the page's rhythm. Room
+        // between two sheets side by side, or for fields under each panel,
+        // does not.
+        const double usual = *gutter * length / std::max(1e-6, g.length);
+        int count = 0;
+        for (int k = 1; k <= 4; ++k) {
+            const double gaps_then = (room - k * length) / (k + 1);
+            if (gaps_then < 0 || gaps_then > 1.5 * usual + 0.05 * length) continue;
+            if (!count || std::abs(gaps_then - usual) < std::abs((room - count * length) / (count + 1) - usual))
+                count = k;
+        }
+        if (!count) continue;
+        const double between = (room - count * length) / (count + 1);
+        for (int k = 0; k < count; ++k) {
+            const double from = a_ends + between + k * (length + between), to = from + length;
+            std::vector<cv::Point2f> corners =
+                row ? std::vector<cv::Point2f>{{float(from), 0}, {float(to), 0}, {float(to), 1}, {float(from), 1}}
+                    : std::vector<cv::Point2f>{{0, float(from)}, {1, float(from)}, {1, float(to)}, {0, float(to)}};
+            std::vector<cv::Point2f> on_page;
+            cv::perspectiveTransform(corners, on_page, to_page);
+            const Quad cell{on_page[0], on_page[1], on_page[2], on_page[3]};
+            bool taken = false;
+            for (const auto& f : found) taken = taken || lies_on(cell, f);
+            if (!taken && is_convex(cell)) cells.emplace_back(g.length, cell);
+        }
+    }
+    return nearest_first(std::move(cells), 0.5);
+}
+
 }  // namespace quadlift

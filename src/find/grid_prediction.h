@@ -25,6 +25,13 @@ std::vector<Quad> wider_cells(const std::vector<Quad>& found, size_t i);
 // with room for another between them: a panel between them was not found.
 bool gap_between_mates(const std::vector<Quad>& found);
 
+// Where panels not found lie between two panels of one size that follow
+// one another in a row or a column, with room between them for one or more
+// panels of their size and the page's gutters: those cells, spaced evenly
+// through the band's perspective. The gutter is the narrowest this way
+// between mates with no room between, or else the narrowest the other way.
+std::vector<Quad> cells_between_mates(const std::vector<Quad>& found);
+
 // Panels that meet the next panel of their row or column where the page's
 // other panels that way stand apart across a gutter: of the two, the longer
 // that way, which may have run over a frame it did not see onto its

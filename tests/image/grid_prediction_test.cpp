@@ -153,5 +153,36 @@ TEST(GridPrediction, AnOutlineThatRanOverAGutterOntoItsNeighbourIsNamed) {
     for (const Case& c : cases) EXPECT_EQ(run_over_a_gutter(c.found), c.over) << c.what;
 }
 
+TEST(GridPrediction, AWholeRowMissedLiesBetweenTheRowsAboveAndBelow) {
+    struct Case {
+        const char* what;
+        std::vector<Quad> found;
+        std::vector<Quad> missed;
+    };
+    // Three rows of two, photographed, with gutters of 30 across and 40 down.
+    const std::vector<Quad> grid = laid_out(3, 2, 300, 200, 30, 40);
+    const std::vector<Quad> middle_row_missed{grid[0], grid[1], grid[4], grid[5]};
+    const std::vector<Quad> four_rows = laid_out(4, 2, 300, 200, 30, 40);
+    const std::vector<Quad> two_middle_rows_missed{four_rows[0], four_rows[1], four_rows[6], four_rows[7]};
+    // Two rows 340 apart: room for more than one panel of 200 and less
+    // than two, in gutters of 40.
+    std::vector<Quad> out_of_step = laid_out(2, 2, 300, 200, 30, 340);
+    std::vector<Quad> two_sheets = laid_out(4, 2, 300, 180, 420, 20);
+    const Case cases[] = {
+        {"the middle row of three", middle_row_missed, {grid[2], grid[3]}},
+        {"the two middle rows of four", two_middle_rows_missed,
+         {four_rows[2], four_rows[3], four_rows[4], four_rows[5]}},
+        {"a full grid", grid, {}},
+        {"fields under every panel", laid_out(3, 2, 300, 200, 30, 250), {}},
+        {"room out of step with the gutters", out_of_step, {}},
+        {"two sheets side by side", two_sheets, {}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<Quad> cells = cells_between_mates(c.found);
+        ASSERT_EQ(cells.size(), c.missed.size()) << c.what;
+        for (const Quad& m : c.missed) EXPECT_LT(nearest(cells, m), 2.0) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace quadlift
