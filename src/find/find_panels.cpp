@@ -226,9 +226,14 @@ PanelFindings find_panels_with_model(const cv::Mat& page, const PanelModel& mode
         for (size_t i = 0; i < probability.size(); ++i) probability[i] = outlines.structural[i] ? 1.0 : 0.0;
     std::vector<Candidate> chosen;
     std::vector<double> confidence;
-    for (size_t i : picked(outlines.all, probability)) {
+    const std::vector<size_t> taken = picked(outlines.all, probability);
+    for (size_t i : taken) {
         chosen.push_back(outlines.all[i]);
         confidence.push_back(probability[i]);
+    }
+    for (size_t i : lone_frames(outlines.all, probability, taken)) {
+        chosen.push_back(outlines.all[i]);
+        confidence.push_back(doubted_panel);
     }
     // Refining can pull a weak outline onto noise; no panel shrinks that far.
     auto pulled_away = [&](const Quad& q) {

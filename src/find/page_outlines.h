@@ -37,6 +37,15 @@ inline constexpr double panel_probability = 0.5;
 // a panel taken with less confidence may stand where one was missed.
 inline constexpr double possible_panel = 0.25;
 
+// Outlines the choice left, under panel_probability but voted a panel by at
+// least lone_frame_probability of the trees, closed on every side by strokes
+// as heavy as the panels taken, standing apart from them on the paper and
+// nested with no other such outline: a panel of a size the page's others
+// do not share (a comic's rows). Indices into `all`.
+inline constexpr double lone_frame_probability = 0.1;
+std::vector<size_t> lone_frames(const std::vector<Candidate>& all, const std::vector<double>& probability,
+                                const std::vector<size_t>& taken);
+
 // Whether two outlines cover enough of each other that only one is a panel.
 bool overlapping(const Quad& a, const Quad& b);
 

@@ -269,5 +269,47 @@ TEST(PanelFindings, APanelGrownOverAPossiblePanelIsUnsure) {
     EXPECT_EQ(grown_panel_confidence(quad_of(before), quad_of(grown), 0.9, outlines, {0.9, 0.0}), 0.9);
 }
 
+// A comic's panels differ in size, and the trees may doubt a frame no other
+// repeats. One closed as heavily as the panels taken, on its own paper, is
+// taken and shown unsure; a form's field box, a header's cell, a lighter
+// box or one touching a panel is not.
+TEST(PanelFindings, ALoneFrameAsHeavyAsThePanelsIsTakenUnsure) {
+    auto outline = [](cv::Rect r, double weight = 10) {
+        Candidate c;
+        c.quad = c.inner = quad_of(r);
+        c.support = 1;
+        c.thickness = 3;
+        c.side_weight = {weight, weight, weight, weight};
+        c.side_support = {1, 1, 1, 1};
+        return c;
+    };
+    const std::vector<Candidate> taken{outline({100, 100, 400, 300}), outline({520, 100, 260, 300})};
+    const struct {
+        const char* what;
+        std::vector<Candidate> more;
+        bool lone;
+    } cases[] = {
+        {"a wide panel of its own row", {outline({100, 430, 680, 200})}, true},
+        {"a box drawn lighter", {outline({100, 430, 680, 200}, 4)}, false},
+        {"a frame touching a panel", {outline({100, 402, 680, 200})}, false},
+        {"a field box holding its fields", {outline({100, 430, 680, 200}), outline({110, 440, 150, 180})}, false},
+        {"a header cell beside another", {outline({100, 430, 340, 200}), outline({440, 430, 340, 200})}, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<Candidate> all = taken;
+        all.insert(all.end(), c.more.begin(), c.more.end());
+        std::vector<double> probability(all.size(), 0.3);
+        probability[0] = probability[1] = 0.9;
+        const std::vector<size_t> lone = lone_frames(all, probability, {0, 1});
+        auto holds_it = [](const std::vector<size_t>& found) {
+            return std::find(found.begin(), found.end(), size_t(2)) != found.end();
+        };
+        EXPECT_EQ(holds_it(lone), c.lone) << c.what;
+        // Too few trees voted for it.
+        probability[2] = 0.05;
+        EXPECT_FALSE(holds_it(lone_frames(all, probability, {0, 1}))) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace quadlift

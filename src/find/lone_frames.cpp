@@ -1,0 +1,67 @@
+#include "find/page_outlines.h"
+
+#include <algorithm>
+
+#include "find/panel_rules.h"
+#include "find/quad_geometry.h"
+
+namespace quadlift {
+
+namespace {
+
+// The shortest way between the two outlines' centre lines; none where they
+// overlap.
+double paper_between(const Quad& a, const Quad& b) {
+    if (share_inside(a, b) > 0 || share_inside(b, a) > 0) return 0;
+    auto nearest = [](const Quad& from, const Quad& to) {
+        double d = 1e18;
+        for (const auto& p : from)
+            for (int k = 0; k < 4; ++k) {
+                const cv::Point2f u = to[k], v = to[(k + 1) % 4], w = v - u;
+                const double t = std::clamp(double((p - u).dot(w)) / std::max(1e-9, double(w.dot(w))), 0.0, 1.0);
+                d = std::min(d, cv::norm(p - (u + w * float(t))));
+            }
+        return d;
+    };
+    return std::min(nearest(a, b), nearest(b, a));
+}
+
+}  // namespace
+
+std::vector<size_t> lone_frames(const std::vector<Candidate>& all, const std::vector<double>& probability,
+                                const std::vector<size_t>& taken) {
+    std::vector<size_t> lone;
+    if (taken.size() < 2) return lone;
+    std::vector<double> weights;
+    for (size_t t : taken) weights.push_back(all[t].weight());
+    std::nth_element(weights.begin(), weights.begin() + weights.size() / 2, weights.end());
+    const double usual = weights[weights.size() / 2];
+    // Paper between the two outlines' strokes.
+    auto apart = [](const Candidate& a, const Candidate& b) {
+        return paper_between(a.quad, b.quad) > std::max(a.thickness, b.thickness) + 2;
+    };
+    for (size_t i = 0; i < all.size(); ++i) {
+        const Candidate& c = all[i];
+        if (probability[i] >= panel_probability || probability[i] < lone_frame_probability) continue;
+        if (c.support < 0.98 || c.weight() < 0.8 * usual || c.weight() > 1.25 * usual || c.cut || c.ruled ||
+            c.divided)
+            continue;
+        if (elongation(c.quad) > flat_elongation) continue;
+        bool clear = true;
+        for (size_t t : taken) clear = clear && apart(c, all[t]);
+        for (size_t l : lone) clear = clear && !overlapping(c.quad, all[l].quad);
+        // Nothing drawn in it that closes (a form's fields, a box of the
+        // drawing), no stroke shared with an outline beside it (a table's
+        // or a header's cells), inside no other likely outline.
+        for (size_t j = 0; j < all.size() && clear; ++j) {
+            if (j == i) continue;
+            const Candidate& o = all[j];
+            clear = !inside(o, c) && !(inside(c, o) && probability[j] >= lone_frame_probability) &&
+                    (inside(c, o) || !share_a_stroke({c.quad, c.support, c.thickness}, {o.quad, o.support, o.thickness}));
+        }
+        if (clear) lone.push_back(i);
+    }
+    return lone;
+}
+
+}  // namespace quadlift
