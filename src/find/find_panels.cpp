@@ -231,10 +231,6 @@ PanelFindings find_panels_with_model(const cv::Mat& page, const PanelModel& mode
         chosen.push_back(outlines.all[i]);
         confidence.push_back(probability[i]);
     }
-    for (size_t i : lone_frames(outlines.all, probability, taken)) {
-        chosen.push_back(outlines.all[i]);
-        confidence.push_back(doubted_panel);
-    }
     // Refining can pull a weak outline onto noise; no panel shrinks that far.
     auto pulled_away = [&](const Quad& q) {
         double shortest = side_length(q, 0);
@@ -264,6 +260,20 @@ PanelFindings find_panels_with_model(const cv::Mat& page, const PanelModel& mode
         confidence.push_back(predicted_cell_confidence(cell, outlines, probability));
     }
     drop_pulled_away(found);
+    // Lone frames come last: a guess does not set the rows and columns
+    // that other panels are looked for along.
+    std::vector<Candidate> lone;
+    for (size_t i : lone_frames(outlines.all, probability, taken)) lone.push_back(outlines.all[i]);
+    std::vector<double> lone_measured;
+    const std::vector<Quad> lone_found = refined_frames(page, lone, outlines.up.turn, s, lone_measured);
+    for (size_t i = 0; i < lone_found.size(); ++i) {
+        const Quad& q = lone_found[i];
+        if (pulled_away(q) ||
+            std::any_of(found.begin(), found.end(), [&](const Quad& f) { return overlapping(q, f); }))
+            continue;
+        found.push_back(q);
+        confidence.push_back(doubted_panel * std::min(1.0, 2 * lone_measured[i]));
+    }
     // Each outline keeps its confidence through the reading order.
     findings.panels = in_reading_order(found);
     for (size_t i = 0; i < findings.panels.size(); ++i) {

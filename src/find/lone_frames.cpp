@@ -51,13 +51,17 @@ std::vector<size_t> lone_frames(const std::vector<Candidate>& all, const std::ve
         for (size_t t : taken) clear = clear && apart(c, all[t]);
         for (size_t l : lone) clear = clear && !overlapping(c.quad, all[l].quad);
         // Nothing drawn in it that closes (a form's fields, a box of the
-        // drawing), no stroke shared with an outline beside it (a table's
-        // or a header's cells), inside no other likely outline.
+        // drawing); no stroke shared with an outline beside it, and no box
+        // beside it closer than its strokes (a table's, a header's or a
+        // form's cells); inside no other likely outline.
         for (size_t j = 0; j < all.size() && clear; ++j) {
             if (j == i) continue;
             const Candidate& o = all[j];
-            clear = !inside(o, c) && !(inside(c, o) && probability[j] >= lone_frame_probability) &&
-                    (inside(c, o) || !share_a_stroke({c.quad, c.support, c.thickness}, {o.quad, o.support, o.thickness}));
+            const bool shares = share_a_stroke({c.quad, c.support, c.thickness}, {o.quad, o.support, o.thickness});
+            if (inside(o, c)) clear = false;
+            else if (inside(c, o)) clear = probability[j] < lone_frame_probability;
+            else
+                clear = !shares && !(share_inside(c.quad, o.quad) < 0.5 && share_inside(o.quad, c.quad) < 0.5 && !apart(c, o));
         }
         if (clear) lone.push_back(i);
     }

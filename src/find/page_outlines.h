@@ -42,7 +42,7 @@ inline constexpr double possible_panel = 0.25;
 // as heavy as the panels taken, standing apart from them on the paper and
 // nested with no other such outline: a panel of a size the page's others
 // do not share (a comic's rows). Indices into `all`.
-inline constexpr double lone_frame_probability = 0.1;
+inline constexpr double lone_frame_probability = 0.15;
 std::vector<size_t> lone_frames(const std::vector<Candidate>& all, const std::vector<double>& probability,
                                 const std::vector<size_t>& taken);
 

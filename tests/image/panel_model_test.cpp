@@ -294,6 +294,8 @@ TEST(PanelFindings, ALoneFrameAsHeavyAsThePanelsIsTakenUnsure) {
         {"a frame touching a panel", {outline({100, 402, 680, 200})}, false},
         {"a field box holding its fields", {outline({100, 430, 680, 200}), outline({110, 440, 150, 180})}, false},
         {"a header cell beside another", {outline({100, 430, 340, 200}), outline({440, 430, 340, 200})}, false},
+        {"a form's box a double line from the next", {outline({100, 430, 340, 200}), outline({444, 430, 336, 200})},
+         false},
     };
     for (const auto& c : cases) {
         std::vector<Candidate> all = taken;
@@ -306,7 +308,7 @@ TEST(PanelFindings, ALoneFrameAsHeavyAsThePanelsIsTakenUnsure) {
         };
         EXPECT_EQ(holds_it(lone), c.lone) << c.what;
         // Too few trees voted for it.
-        probability[2] = 0.05;
+        probability[2] = 0.1;
         EXPECT_FALSE(holds_it(lone_frames(all, probability, {0, 1}))) << c.what;
     }
 }
