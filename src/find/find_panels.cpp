@@ -78,21 +78,13 @@ std::optional<Quad> frame_near(const cv::Mat& page, const Quad& around, double s
     return std::nullopt;
 }
 
-// Panels of a grid found where its rows and columns meet.
-std::vector<Quad> missed_grid_cells(const cv::Mat& page, const std::vector<Quad>& found, double s) {
-    std::vector<Quad> more;
-    for (const Quad& cell : predicted_cells(found))
-        if (auto p = frame_near(page, cell, 2 * s + 2, true)) more.push_back(*p);
-    return more;
-}
-
-// Panels of a row or column found where two of its panels leave room for
-// them: a whole row missed, which no other row's panels cross.
-std::vector<Quad> missed_between_mates(const cv::Mat& page, const std::vector<Quad>& found, double s) {
-    std::vector<Quad> more;
-    for (const Quad& cell : cells_between_mates(found))
-        if (auto p = frame_near(page, cell, 2 * s + 2, true)) more.push_back(*p);
-    return more;
+// The cells the grid predicts (where its rows and columns meet, or where a
+// whole row or column was missed between two of its panels) that show a frame.
+std::vector<Quad> framed_cells(const cv::Mat& page, const std::vector<Quad>& cells, double s) {
+    std::vector<Quad> framed;
+    for (const Quad& cell : cells)
+        if (auto p = frame_near(page, cell, 2 * s + 2, true)) framed.push_back(*p);
+    return framed;
 }
 
 // Each panel grown to its row's or column's lines, where a frame is measured
@@ -251,14 +243,14 @@ PanelFindings find_panels_with_model(const cv::Mat& page, const PanelModel& mode
         if (measured[i] < 0.5) confidence[i] *= measured[i];
     drop_pulled_away(found);
     grow_to_grid(page, found, confidence, outlines, probability);
-    for (const Quad& cell : missed_grid_cells(page, found, s)) {
-        found.push_back(cell);
-        confidence.push_back(predicted_cell_confidence(cell, outlines, probability));
-    }
-    for (const Quad& cell : missed_between_mates(page, found, s)) {
-        found.push_back(cell);
-        confidence.push_back(predicted_cell_confidence(cell, outlines, probability));
-    }
+    auto add_cells = [&](const std::vector<Quad>& cells) {
+        for (const Quad& cell : framed_cells(page, cells, s)) {
+            found.push_back(cell);
+            confidence.push_back(predicted_cell_confidence(cell, outlines, probability));
+        }
+    };
+    add_cells(predicted_cells(found));
+    add_cells(cells_between_mates(found));
     drop_pulled_away(found);
     // Lone frames come last: a guess does not set the rows and columns
     // that other panels are looked for along.

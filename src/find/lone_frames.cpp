@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <opencv2/imgproc.hpp>
+
 #include "find/panel_rules.h"
 #include "find/quad_geometry.h"
 
@@ -14,13 +16,9 @@ namespace {
 double paper_between(const Quad& a, const Quad& b) {
     if (share_inside(a, b) > 0 || share_inside(b, a) > 0) return 0;
     auto nearest = [](const Quad& from, const Quad& to) {
+        const std::vector<cv::Point2f> outline(to.begin(), to.end());
         double d = 1e18;
-        for (const auto& p : from)
-            for (int k = 0; k < 4; ++k) {
-                const cv::Point2f u = to[k], v = to[(k + 1) % 4], w = v - u;
-                const double t = std::clamp(double((p - u).dot(w)) / std::max(1e-9, double(w.dot(w))), 0.0, 1.0);
-                d = std::min(d, cv::norm(p - (u + w * float(t))));
-            }
+        for (const auto& p : from) d = std::min(d, std::abs(cv::pointPolygonTest(outline, p, true)));
         return d;
     };
     return std::min(nearest(a, b), nearest(b, a));
@@ -57,11 +55,15 @@ std::vector<size_t> lone_frames(const std::vector<Candidate>& all, const std::ve
         for (size_t j = 0; j < all.size() && clear; ++j) {
             if (j == i) continue;
             const Candidate& o = all[j];
-            const bool shares = share_a_stroke({c.quad, c.support, c.thickness}, {o.quad, o.support, o.thickness});
-            if (inside(o, c)) clear = false;
-            else if (inside(c, o)) clear = probability[j] < lone_frame_probability;
-            else
-                clear = !shares && !(share_inside(c.quad, o.quad) < 0.5 && share_inside(o.quad, c.quad) < 0.5 && !apart(c, o));
+            if (inside(o, c)) {
+                clear = false;
+            } else if (inside(c, o)) {
+                clear = probability[j] < lone_frame_probability;
+            } else {
+                const bool beside = share_inside(c.quad, o.quad) < 0.5 && share_inside(o.quad, c.quad) < 0.5;
+                clear = !share_a_stroke({c.quad, c.support, c.thickness}, {o.quad, o.support, o.thickness}) &&
+                        !(beside && !apart(c, o));
+            }
         }
         if (clear) lone.push_back(i);
     }

@@ -39,9 +39,11 @@ inline constexpr double possible_panel = 0.25;
 
 // Outlines the choice left, under panel_probability but voted a panel by at
 // least lone_frame_probability of the trees, closed on every side by strokes
-// as heavy as the panels taken, standing apart from them on the paper and
-// nested with no other such outline: a panel of a size the page's others
-// do not share (a comic's rows). Indices into `all`.
+// as heavy as the panels taken, standing apart from them on the paper,
+// holding no outline, inside no likely one, and sharing no stroke with a box
+// beside it nor standing closer to one than its strokes (a table's or a
+// form's cells): a panel of a size the page's others do not share (a
+// comic's rows). Indices into `all`.
 inline constexpr double lone_frame_probability = 0.15;
 std::vector<size_t> lone_frames(const std::vector<Candidate>& all, const std::vector<double>& probability,
                                 const std::vector<size_t>& taken);
