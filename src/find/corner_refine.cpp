@@ -32,7 +32,7 @@ struct Crossing {
 
 // Where along `normal` the first stroke met from the inside crosses `p`.
 std::optional<Crossing> stroke_offset(const cv::Mat& page, cv::Point2f p, cv::Point2f normal,
-                                      float slack, float reach) {
+                                      float slack, float reach, MetFrom from) {
     const float step = 0.5f;
     const int n = int(slack / step);
     const int m = int(reach / step);
@@ -72,6 +72,7 @@ std::optional<Crossing> stroke_offset(const cv::Mat& page, cv::Point2f p, cv::Po
     };
     float base_lo = 0, base_hi = 0;
     int lo = edge_of_run(best, -1, 0), hi = edge_of_run(best, 1, 0);
+    const bool tone_beyond = lo > 0 && hi == last;
     if (lo == 0 && hi < last) {
         // Tone from the inside on: the frame is the run's last peak, on the
         // paper side; grain in the tone may have stood out first.
@@ -89,8 +90,17 @@ std::optional<Crossing> stroke_offset(const cv::Mat& page, cv::Point2f p, cv::Po
         base_hi = *std::min_element(dark.begin() + best + 1, dark.end());
         hi = edge_of_run(best, 1, base_hi);
     }
-    // A stroke runs off the window, or does not stand out of the tone.
     const float stands_out = 0.25f * peak;
+    if (from == MetFrom::paper && tone_beyond && peak - base_hi < stands_out) {
+        // A thin frame as dark as the picture it holds: from the paper, the
+        // frame is where the picture begins, halfway up the step.
+        const float half = 0.5f * base_hi;
+        int i = 1;
+        while (i < best && dark[i] < half) ++i;
+        const float t = (half - dark[i - 1]) / std::max(1e-3f, dark[i] - dark[i - 1]);
+        return Crossing{(i - 1 + std::clamp(t, 0.0f, 1.0f) - n) * step, step};
+    }
+    // A stroke runs off the window, or does not stand out of the tone.
     if (lo == 0 || hi == last || peak - base_lo < stands_out || peak - base_hi < stands_out)
         return std::nullopt;
     double sum = 0, weighted = 0;
@@ -105,7 +115,7 @@ std::optional<Crossing> stroke_offset(const cv::Mat& page, cv::Point2f p, cv::Po
 
 // Centres of the stroke along side a→b near its end `from_a ? a : b`.
 std::vector<cv::Point2f> centres_near(const cv::Mat& page, cv::Point2f a, cv::Point2f b,
-                                      bool from_a, float slack, float reach,
+                                      bool from_a, float slack, float reach, MetFrom from,
                                       std::vector<float>& widths) {
     const double length = cv::norm(b - a);
     const cv::Point2f along = (b - a) * float(1 / length);
@@ -117,7 +127,7 @@ std::vector<cv::Point2f> centres_near(const cv::Mat& page, cv::Point2f a, cv::Po
     for (int s = 0; s < samples; ++s) {
         const double d = start + (end - start) * s / (samples - 1);
         const cv::Point2f p = from_a ? a + along * float(d) : b - along * float(d);
-        if (auto o = stroke_offset(page, p, normal, slack, reach)) {
+        if (auto o = stroke_offset(page, p, normal, slack, reach, from)) {
             out.push_back(p + normal * o->offset);
             widths.push_back(o->width);
         }
@@ -127,13 +137,13 @@ std::vector<cv::Point2f> centres_near(const cv::Mat& page, cv::Point2f a, cv::Po
 
 }  // namespace
 
-RefinedQuad refine_corners(const cv::Mat& page, const Quad& inner, double slack, double reach) {
+RefinedQuad refine_corners(const cv::Mat& page, const Quad& inner, double slack, double reach, MetFrom from) {
     RefinedQuad out{inner, 0};
     std::vector<float> widths;
     for (int c = 0; c < 4; ++c) {
         const int before = (c + 3) % 4;  // side ending at corner c
-        auto p1 = centres_near(page, inner[before], inner[c], false, float(slack), float(reach), widths);
-        auto p2 = centres_near(page, inner[c], inner[(c + 1) % 4], true, float(slack), float(reach), widths);
+        auto p1 = centres_near(page, inner[before], inner[c], false, float(slack), float(reach), from, widths);
+        auto p2 = centres_near(page, inner[c], inner[(c + 1) % 4], true, float(slack), float(reach), from, widths);
         out.evidence += double(p1.size() + p2.size()) / 128;
         if (p1.size() < 5 || p2.size() < 5) continue;
         auto l1 = fit_line(p1);

@@ -20,6 +20,11 @@ struct RefinedQuad {
 // pixels: a neighbour's frame across a narrow gutter lies further out. Each
 // side's line is fitted to stroke centres close to the corner, so a wavy
 // hand-drawn side still gives the corner a person would click.
-RefinedQuad refine_corners(const cv::Mat& page, const Quad& inner, double slack, double reach);
+// Met from the paper outside a picture (`MetFrom::paper`, corners running
+// the other way round), a thin frame no darker than the picture it holds is
+// taken at the picture's edge.
+enum class MetFrom { inside, paper };
+RefinedQuad refine_corners(const cv::Mat& page, const Quad& inner, double slack, double reach,
+                           MetFrom from = MetFrom::inside);
 
 }  // namespace quadlift

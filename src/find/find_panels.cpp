@@ -39,7 +39,7 @@ std::vector<Quad> refined_frames(const cv::Mat& page, const std::vector<Candidat
                 Quad outside_in;
                 for (int k = 0; k < 4; ++k) outside_in[k] = apply(turn.back, edge[(4 - k) % 4]);
                 const RefinedQuad r = refine_corners(page, to_page(outside_in, s), 1.5 * s + 1,
-                                                     (c.thickness + 8) * s + 2);
+                                                     (c.thickness + 8) * s + 2, MetFrom::paper);
                 frames[i] = sort_corners(r.quad);
                 measured[i] = r.evidence * r.corners_moved / 4;
                 continue;
@@ -73,7 +73,7 @@ std::optional<Quad> frame_near(const cv::Mat& page, const Quad& around, double s
     const Quad outside = shrunk(around, -slack);
     Quad outside_in;
     for (int k = 0; k < 4; ++k) outside_in[k] = outside[(4 - k) % 4];
-    const RefinedQuad o = refine_corners(page, outside_in, 0.75 * slack, 4 * slack);
+    const RefinedQuad o = refine_corners(page, outside_in, 0.75 * slack, 4 * slack, MetFrom::paper);
     if (accepted(o)) return sort_corners(o.quad);
     return std::nullopt;
 }

@@ -160,12 +160,12 @@ TEST(FindPanels, ColourFillsInThinGreyFramesUnderAGlare) {
             for (int c = 0; c < 3; ++c) p[c] = cv::saturate_cast<uchar>(p[c] * (1 + 0.3 * std::exp(-r * r)));
         }
     const DrawnPage photo = photographed(sheet, 5);
-    // Every panel, in order. Their corners are checked by overlap only: the
-    // one beside the dark grass on the dim side of the sheet is still placed
-    // a few pixels off.
-    const std::vector<Quad> found = find_panels(photo.image);
-    ASSERT_EQ(found.size(), photo.panels.size());
-    for (size_t i = 0; i < found.size(); ++i) EXPECT_GT(quad_iou(found[i], photo.panels[i]), 0.97) << "panel " << i;
+    // Every panel, in order, its corners on the frames: the grey line is no
+    // darker than the colours it holds, so from the paper the frame is
+    // where the picture begins. Measured there, no outline is unsure.
+    const PanelFindings found = find_panels_with_confidence(photo.image);
+    expect_found(found.panels, photo.panels);
+    EXPECT_TRUE(found.unsure.empty());
 }
 
 TEST(FindPanels, BlankSheetsGiveNothing) {
