@@ -276,6 +276,16 @@ PanelFindings find_panels_with_model(const cv::Mat& page, const PanelModel& mode
     // the next panel's frame, across the gutter the page keeps elsewhere.
     for (size_t i : run_over_a_gutter(findings.panels))
         findings.confidence[i] = std::min(findings.confidence[i], doubted_panel);
+    // A corner refined onto something other than its frame turns a side.
+    std::vector<Quad> upright;
+    for (const Quad& q : findings.panels) {
+        const Quad reduced = to_reduced(q, s);
+        Quad u;
+        for (int k = 0; k < 4; ++k) u[k] = apply(outlines.up.turn.forward, reduced[k]);
+        upright.push_back(u);
+    }
+    for (size_t i : askew_panels(upright, askew_degrees))
+        findings.confidence[i] = std::min(findings.confidence[i], doubted_panel);
     for (size_t i = 0; i < findings.panels.size(); ++i)
         if (findings.confidence[i] < unsure_below) findings.unsure.push_back(int(i));
     // An outline the choice thought possible, lying where no panel was found.

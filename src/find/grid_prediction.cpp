@@ -1,6 +1,8 @@
 #include "find/grid_prediction.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <optional>
 
 #include <opencv2/imgproc.hpp>
@@ -298,6 +300,38 @@ std::vector<Quad> cells_between_mates(const std::vector<Quad>& found) {
         }
     }
     return nearest_first(std::move(cells), 0.5);
+}
+
+std::vector<size_t> askew_panels(const std::vector<Quad>& upright, double degrees) {
+    // Each side's turn from its axis: top and bottom from across, the
+    // others from down.
+    auto turns = [](const Quad& q) {
+        std::array<double, 4> t;
+        for (int k = 0; k < 4; ++k) {
+            const bool across = k % 2 == 0;
+            const cv::Point2f d = k < 2 ? q[k + 1] - q[k] : q[k] - q[(k + 1) % 4];
+            t[k] = std::atan2(across ? d.y : -d.x, across ? d.x : d.y) * 180 / CV_PI;
+        }
+        return t;
+    };
+    std::vector<std::array<double, 4>> all;
+    for (const Quad& q : upright) all.push_back(turns(q));
+    std::array<double, 4> usual{};
+    for (int k = 0; k < 4; ++k) {
+        std::vector<double> side;
+        for (const auto& t : all) side.push_back(t[k]);
+        if (side.empty()) break;
+        std::nth_element(side.begin(), side.begin() + side.size() / 2, side.end());
+        usual[k] = side[side.size() / 2];
+    }
+    std::vector<size_t> askew;
+    for (size_t i = 0; i < all.size(); ++i)
+        for (int k = 0; k < 4; ++k)
+            if (std::abs(all[i][k] - usual[k]) > degrees && std::abs(all[i][k] - all[i][(k + 2) % 4]) > degrees) {
+                askew.push_back(i);
+                break;
+            }
+    return askew;
 }
 
 }  // namespace quadlift

@@ -38,4 +38,11 @@ std::vector<Quad> cells_between_mates(const std::vector<Quad>& found);
 // neighbour's. Indices into `found`, ascending.
 std::vector<size_t> run_over_a_gutter(const std::vector<Quad>& found);
 
+// Panels one of whose sides turns by more than `degrees`, on the upright
+// page, both from the same side of the page's usual panel and from its own
+// opposite side: frames ruled on one sheet lie parallel, so a corner drawn
+// onto something else (a horizon a glare left as the only edge) turns its
+// sides. Indices, ascending.
+std::vector<size_t> askew_panels(const std::vector<Quad>& upright, double degrees);
+
 }  // namespace quadlift

@@ -66,6 +66,9 @@ PanelFindings find_panels_with_model(const cv::Mat& page, const PanelModel& mode
 // it. `probability` is the choice's, one per outline of `outlines.all`.
 inline constexpr double grid_cell = 0.7;
 inline constexpr double doubted_panel = 0.5;  // under unsure_below
+// A side turned this far from the page's usual panel's, about a twentieth
+// of its length, puts a corner off its frame.
+inline constexpr double askew_degrees = 3.0;
 double predicted_cell_confidence(const Quad& cell, const PageOutlines& outlines,
                                  const std::vector<double>& probability);
 

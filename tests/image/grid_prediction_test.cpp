@@ -5,6 +5,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "find/grid_prediction.h"
+#include "find/page_outlines.h"
 #include "find/quad_geometry.h"
 
 namespace quadlift {
@@ -181,6 +182,20 @@ TEST(GridPrediction, AWholeRowMissedLiesBetweenTheRowsAboveAndBelow) {
         const std::vector<Quad> cells = cells_between_mates(c.found);
         ASSERT_EQ(cells.size(), c.missed.size()) << c.what;
         for (const Quad& m : c.missed) EXPECT_LT(nearest(cells, m), 2.0) << c.what;
+    }
+}
+
+TEST(GridPrediction, APanelWithACornerOffItsFrameIsAskewOfItsMates) {
+    // Square on, and through the perspective of a page not seen square on:
+    // frames converge together there, so none of them is askew.
+    const Grid square{cv::Mat::eye(3, 3, CV_64F)};
+    for (const Grid& grid : {square, photographed_grid()}) {
+        std::vector<Quad> cells = grid.cells_but(-1, -1);
+        EXPECT_TRUE(askew_panels(cells, askew_degrees).empty());
+        // The middle panel's bottom-right corner drawn up to a horizon a
+        // twelfth of its height above the frame's bottom.
+        cells[4][2] = grid.at(730, 950 - 400 / 12.0f, 731, 951)[0];
+        EXPECT_EQ(askew_panels(cells, askew_degrees), std::vector<size_t>{4});
     }
 }
 
