@@ -114,6 +114,18 @@ void grow_to_grid(const cv::Mat& page, std::vector<Quad>& found, std::vector<dou
         }
 }
 
+// Panels on the page seen upright, in the reduced page's pixels.
+std::vector<Quad> upright_panels(const std::vector<Quad>& panels, const PageOutlines& outlines) {
+    std::vector<Quad> upright;
+    for (const Quad& q : panels) {
+        const Quad reduced = to_reduced(q, outlines.scale);
+        Quad u;
+        for (int k = 0; k < 4; ++k) u[k] = apply(outlines.up.turn.forward, reduced[k]);
+        upright.push_back(u);
+    }
+    return upright;
+}
+
 }  // namespace
 
 double predicted_cell_confidence(const Quad& cell, const PageOutlines& outlines,
@@ -266,6 +278,19 @@ PanelFindings find_panels_with_model(const cv::Mat& page, const PanelModel& mode
         found.push_back(q);
         confidence.push_back(doubted_panel * std::min(1.0, 2 * lone_measured[i]));
     }
+    // A panel with a corner drawn onto something else (a perspective line
+    // meeting its frame near the corner) is measured again between its row's
+    // and column's lines.
+    for (size_t i : askew_panels(upright_panels(found, outlines), askew_degrees))
+        for (const Quad& cell : wider_cells(found, i, 1.0))
+            if (auto p = frame_near(page, cell, 2 * s + 2, false)) {
+                std::vector<Quad> refitted = found;
+                refitted[i] = *p;
+                const std::vector<size_t> still = askew_panels(upright_panels(refitted, outlines), askew_degrees);
+                if (std::find(still.begin(), still.end(), i) != still.end()) continue;
+                found[i] = *p;
+                break;
+            }
     // Each outline keeps its confidence through the reading order.
     findings.panels = in_reading_order(found);
     for (size_t i = 0; i < findings.panels.size(); ++i) {
@@ -277,14 +302,7 @@ PanelFindings find_panels_with_model(const cv::Mat& page, const PanelModel& mode
     for (size_t i : run_over_a_gutter(findings.panels))
         findings.confidence[i] = std::min(findings.confidence[i], doubted_panel);
     // A corner refined onto something other than its frame turns a side.
-    std::vector<Quad> upright;
-    for (const Quad& q : findings.panels) {
-        const Quad reduced = to_reduced(q, s);
-        Quad u;
-        for (int k = 0; k < 4; ++k) u[k] = apply(outlines.up.turn.forward, reduced[k]);
-        upright.push_back(u);
-    }
-    for (size_t i : askew_panels(upright, askew_degrees))
+    for (size_t i : askew_panels(upright_panels(findings.panels, outlines), askew_degrees))
         findings.confidence[i] = std::min(findings.confidence[i], doubted_panel);
     for (size_t i = 0; i < findings.panels.size(); ++i)
         if (findings.confidence[i] < unsure_below) findings.unsure.push_back(int(i));

@@ -76,11 +76,11 @@ std::vector<Quad> nearest_first(std::vector<std::pair<double, Quad>> outlines, d
 
 }  // namespace
 
-std::vector<Quad> wider_cells(const std::vector<Quad>& found, size_t i) {
+std::vector<Quad> wider_cells(const std::vector<Quad>& found, size_t i, double growth) {
     const Quad& f = found[i];
     std::vector<std::pair<double, Quad>> wider;
     auto consider = [&](std::optional<Quad> q, double distance) {
-        if (!q || quad_area(*q) < 1.15 * quad_area(f) || share_inside(f, *q) < 0.95) return;
+        if (!q || quad_area(*q) < growth * quad_area(f) || share_inside(f, *q) < 0.95) return;
         // Outlines overlapping f already are pieces of the same panel, not
         // its neighbours.
         for (size_t k = 0; k < found.size(); ++k)

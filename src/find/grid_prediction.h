@@ -19,7 +19,8 @@ std::vector<Quad> predicted_cells(const std::vector<Quad>& found);
 // but those that overlap found[i] already; nearest mates first. A line drawn
 // across a panel, heavier than its frame, can pass for the panel's side; the
 // panel's row and column mates show where the side is.
-std::vector<Quad> wider_cells(const std::vector<Quad>& found, size_t i);
+// `growth`: how much larger than found[i] each must be.
+std::vector<Quad> wider_cells(const std::vector<Quad>& found, size_t i, double growth = 1.15);
 
 // Whether two panels of one size follow one another in a row or a column
 // with room for another between them: a panel between them was not found.

@@ -106,6 +106,18 @@ TEST(FindPanels, CleanScanGivesEveryFrameInReadingOrder) {
     expect_found(find_panels(page.image), page.panels);
 }
 
+TEST(FindPanels, APerspectiveLineMeetingACornerAtAShallowAngleLeavesItOnTheFrame) {
+    // A drawing program's page: a grey perspective line crosses the top
+    // frame a little before the top-right corner and runs on down to the
+    // right side, almost along it.
+    DrawnPage page = grid_page({1500, 2121}, 3, 2, 60, 3);
+    const Quad& panel = page.panels[3];
+    const float width = panel[1].x - panel[0].x, height = panel[3].y - panel[0].y;
+    cv::line(page.image, panel[1] + cv::Point2f(-0.07f * width, -0.3f * height),
+             panel[1] + cv::Point2f(0.005f * width, 0.9f * height), {110, 110, 110}, 2, cv::LINE_AA);
+    expect_found(find_panels(page.image), page.panels);
+}
+
 TEST(FindPanels, ThinBlueFramesAndNarrowGutters) {
     const DrawnPage page = grid_page({2400, 3394}, 4, 3, 9, 1, {200, 90, 20});
     expect_found(find_panels(page.image), page.panels);
