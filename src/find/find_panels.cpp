@@ -79,11 +79,12 @@ std::optional<Quad> frame_near(const cv::Mat& page, const Quad& around, double s
 }
 
 // The cells the grid predicts (where its rows and columns meet, or where a
-// whole row or column was missed between two of its panels) that show a frame.
-std::vector<Quad> framed_cells(const cv::Mat& page, const std::vector<Quad>& cells, double s) {
+// whole row or column was missed between two of its panels or beyond them)
+// that show a frame; met from the paper outside too where `from_outside`.
+std::vector<Quad> framed_cells(const cv::Mat& page, const std::vector<Quad>& cells, double s, bool from_outside = true) {
     std::vector<Quad> framed;
     for (const Quad& cell : cells)
-        if (auto p = frame_near(page, cell, 2 * s + 2, true)) framed.push_back(*p);
+        if (auto p = frame_near(page, cell, 2 * s + 2, from_outside)) framed.push_back(*p);
     return framed;
 }
 
@@ -124,6 +125,20 @@ std::vector<Quad> upright_panels(const std::vector<Quad>& panels, const PageOutl
         upright.push_back(u);
     }
     return upright;
+}
+
+// Whether the outline lies on the sheet, clear of its edge by a gutter.
+bool on_the_sheet(const Quad& q, const PageOutlines& outlines) {
+    const Quad upright = upright_panels({q}, outlines)[0];
+    const cv::Size size = outlines.up.turn.size;
+    const double clear = 0.01 * std::min(size.width, size.height);
+    for (const cv::Point2f& p : upright) {
+        const bool inside = outlines.up.sheet.empty()
+                                ? p.x >= clear && p.y >= clear && p.x <= size.width - clear && p.y <= size.height - clear
+                                : cv::pointPolygonTest(outlines.up.sheet, p, true) >= clear;
+        if (!inside) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -255,14 +270,24 @@ PanelFindings find_panels_with_model(const cv::Mat& page, const PanelModel& mode
         if (measured[i] < 0.5) confidence[i] *= measured[i];
     drop_pulled_away(found);
     grow_to_grid(page, found, confidence, outlines, probability);
-    auto add_cells = [&](const std::vector<Quad>& cells) {
-        for (const Quad& cell : framed_cells(page, cells, s)) {
+    auto add_cells = [&](const std::vector<Quad>& cells, bool from_outside = true) {
+        for (const Quad& cell : framed_cells(page, cells, s, from_outside)) {
             found.push_back(cell);
             confidence.push_back(predicted_cell_confidence(cell, outlines, probability));
         }
     };
     add_cells(predicted_cells(found));
     add_cells(cells_between_mates(found));
+    // Each row or column found beyond the grid's end may have another
+    // beyond it, on the sheet: its edge against a desk is no frame.
+    for (size_t before = 0; before != found.size() && found.size() < 64;) {
+        before = found.size();
+        std::vector<Quad> beyond = cells_beyond_mates(found);
+        std::erase_if(beyond, [&](const Quad& cell) { return !on_the_sheet(cell, outlines); });
+        // From the paper outside only where the sheet's edge is known to be
+        // clear of it: a desk's edge along the paper is a step like a frame's.
+        add_cells(beyond, !outlines.up.sheet.empty());
+    }
     drop_pulled_away(found);
     // Lone frames come last: a guess does not set the rows and columns
     // that other panels are looked for along.

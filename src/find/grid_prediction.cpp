@@ -302,6 +302,50 @@ std::vector<Quad> cells_between_mates(const std::vector<Quad>& found) {
     return nearest_first(std::move(cells), 0.5);
 }
 
+std::vector<Quad> cells_beyond_mates(const std::vector<Quad>& found) {
+    std::vector<std::pair<double, Quad>> cells;
+    const std::vector<MateGap> gaps = mate_gaps(found);
+    auto continues = [&](size_t from, int band_side, bool after) {
+        return std::any_of(gaps.begin(), gaps.end(), [&](const MateGap& o) {
+            return o.band_side == band_side && (after ? o.first == from : o.next == from);
+        });
+    };
+    for (const MateGap& g : gaps) {
+        const Quad& a = found[g.first];
+        const Quad& b = found[g.next];
+        const double sizes = quad_area(a) / std::max(1e-6, quad_area(b));
+        if (sizes < 1 / 1.25 || sizes > 1.25 || g.between_sides < 0) continue;
+        // On the band from a's first side to b's last, seen square on, as
+        // in cells_between_mates.
+        const bool row = g.band_side == 0;
+        const std::vector<cv::Point2f> band =
+            row ? std::vector<cv::Point2f>{a[0], b[1], b[2], a[3]} : std::vector<cv::Point2f>{a[0], a[1], b[2], b[3]};
+        const std::vector<cv::Point2f> square{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        const cv::Mat to_page = cv::getPerspectiveTransform(square, band);
+        std::vector<cv::Point2f> ends{side_middle(a, row ? 1 : 2), side_middle(b, row ? 3 : 0)}, flat;
+        cv::perspectiveTransform(ends, flat, to_page.inv());
+        const double a_ends = row ? flat[0].x : flat[0].y, b_starts = row ? flat[1].x : flat[1].y;
+        const double gutter = b_starts - a_ends;
+        // Room for no panel between them: these two set the band's rhythm.
+        if (gutter < 0 || gutter > 0.5 * std::min(a_ends, 1 - b_starts)) continue;
+        std::vector<std::pair<double, double>> spans;
+        if (!continues(g.next, g.band_side, true)) spans.emplace_back(1 + gutter, 1 + gutter + (1 - b_starts));
+        if (!continues(g.first, g.band_side, false)) spans.emplace_back(-gutter - a_ends, -gutter);
+        for (const auto& [from, to] : spans) {
+            std::vector<cv::Point2f> corners =
+                row ? std::vector<cv::Point2f>{{float(from), 0}, {float(to), 0}, {float(to), 1}, {float(from), 1}}
+                    : std::vector<cv::Point2f>{{0, float(from)}, {1, float(from)}, {1, float(to)}, {0, float(to)}};
+            std::vector<cv::Point2f> on_page;
+            cv::perspectiveTransform(corners, on_page, to_page);
+            const Quad cell{on_page[0], on_page[1], on_page[2], on_page[3]};
+            bool taken = false;
+            for (const auto& f : found) taken = taken || lies_on(cell, f);
+            if (!taken && is_convex(cell)) cells.emplace_back(g.length, cell);
+        }
+    }
+    return nearest_first(std::move(cells), 0.5);
+}
+
 std::vector<size_t> askew_panels(const std::vector<Quad>& upright, double degrees) {
     // Each side's turn from its axis: top and bottom from across, the
     // others from down.

@@ -33,6 +33,12 @@ bool gap_between_mates(const std::vector<Quad>& found);
 // between mates with no room between, or else the narrowest the other way.
 std::vector<Quad> cells_between_mates(const std::vector<Quad>& found);
 
+// Where panels not found follow the last of two panels of one size in a
+// row or a column (or come before the first), at the pair's own gutter and
+// size: a whole row or column missed at the end of the grid. Only pairs
+// with room for no panel between them set the rhythm.
+std::vector<Quad> cells_beyond_mates(const std::vector<Quad>& found);
+
 // Panels that meet the next panel of their row or column where the page's
 // other panels that way stand apart across a gutter: of the two, the longer
 // that way, which may have run over a frame it did not see onto its

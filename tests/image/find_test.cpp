@@ -118,6 +118,30 @@ TEST(FindPanels, APerspectiveLineMeetingACornerAtAShallowAngleLeavesItOnTheFrame
     expect_found(find_panels(page.image), page.panels);
 }
 
+TEST(FindPanels, AWholeRowWashedOutByAGlareAtTheFootOfTheSheet) {
+    // A digital export's last row under a lamp's glare, the sky lifted to
+    // the paper's white: the rows above give its place.
+    DrawnPage sheet = grid_page({1500, 2121}, 3, 2, 80, 2, {150, 150, 150});
+    for (const Quad& q : sheet.panels) {
+        const cv::Rect inside{cv::Point(q[0]) + cv::Point(1, 1), cv::Point(q[2]) - cv::Point(1, 1)};
+        const int horizon = inside.y + inside.height * 3 / 5;
+        cv::rectangle(sheet.image, cv::Rect(inside.x, inside.y, inside.width, horizon - inside.y),
+                      {235, 185, 150}, cv::FILLED);
+        cv::rectangle(sheet.image, cv::Rect(inside.x, horizon, inside.width, inside.br().y - horizon),
+                      {120, 190, 150}, cv::FILLED);
+    }
+    for (int y = 0; y < sheet.image.rows; ++y)
+        for (int x = 0; x < sheet.image.cols; ++x) {
+            const double r = std::hypot(x - 750, y - 1750) / 600;
+            cv::Vec3b& p = sheet.image.at<cv::Vec3b>(y, x);
+            for (int c = 0; c < 3; ++c) p[c] = cv::saturate_cast<uchar>(p[c] + (255 - p[c]) * 0.6 * std::exp(-r * r));
+        }
+    const DrawnPage photo = photographed(sheet, 5);
+    const std::vector<Quad> found = find_panels(photo.image);
+    ASSERT_EQ(found.size(), photo.panels.size());
+    for (size_t i = 0; i < found.size(); ++i) EXPECT_GT(quad_iou(found[i], photo.panels[i]), 0.95) << "panel " << i;
+}
+
 TEST(FindPanels, ThinBlueFramesAndNarrowGutters) {
     const DrawnPage page = grid_page({2400, 3394}, 4, 3, 9, 1, {200, 90, 20});
     expect_found(find_panels(page.image), page.panels);

@@ -185,6 +185,25 @@ TEST(GridPrediction, AWholeRowMissedLiesBetweenTheRowsAboveAndBelow) {
     }
 }
 
+TEST(GridPrediction, AWholeRowMissedAtTheEndFollowsTheRhythmOfTheRowsBefore) {
+    // Four rows of two, photographed: the last two missed, found one at a
+    // time. Fields under every panel leave room down a column that sets no
+    // rhythm: no row is looked for below them.
+    const std::vector<Quad> grid = laid_out(4, 2, 300, 200, 30, 40);
+    const std::vector<Quad> two_rows(grid.begin(), grid.begin() + 4);
+    const std::vector<Quad> three_rows(grid.begin(), grid.begin() + 6);
+    const std::vector<Quad> with_fields = laid_out(3, 2, 300, 200, 30, 250);
+    for (const auto& [found, next] : {std::pair{two_rows, grid[4]}, std::pair{two_rows, grid[5]},
+                                      std::pair{three_rows, grid[6]}, std::pair{three_rows, grid[7]}})
+        EXPECT_LT(nearest(cells_beyond_mates(found), next), 2.0);
+    const std::vector<Quad> first_two(with_fields.begin(), with_fields.begin() + 4);
+    EXPECT_GT(nearest(cells_beyond_mates(first_two), with_fields[4]), 50.0);
+    EXPECT_GT(nearest(cells_beyond_mates(first_two), laid_out(3, 2, 300, 200, 30, 40)[4]), 50.0);
+    // Nothing is looked for where a panel was found.
+    for (const Quad& cell : cells_beyond_mates(grid))
+        for (const Quad& panel : grid) EXPECT_LT(quad_iou(cell, panel), 0.05);
+}
+
 TEST(GridPrediction, APanelWithACornerOffItsFrameIsAskewOfItsMates) {
     // Square on, and through the perspective of a page not seen square on:
     // frames converge together there, so none of them is askew.
