@@ -305,17 +305,20 @@ PanelFindings find_panels_with_model(const cv::Mat& page, const PanelModel& mode
     }
     // A panel with a corner drawn onto something else (a perspective line
     // meeting its frame near the corner) is measured again between its row's
-    // and column's lines.
+    // and column's lines, where they hold it at about its own size: growing
+    // to a larger neighbour's lines is the grid's growing, which asks more.
     for (size_t i : askew_panels(upright_panels(found, outlines), askew_degrees))
-        for (const Quad& cell : wider_cells(found, i, 1.0))
-            if (auto p = frame_near(page, cell, 2 * s + 2, false)) {
-                std::vector<Quad> refitted = found;
-                refitted[i] = *p;
-                const std::vector<size_t> still = askew_panels(upright_panels(refitted, outlines), askew_degrees);
-                if (std::find(still.begin(), still.end(), i) != still.end()) continue;
-                found[i] = *p;
-                break;
-            }
+        for (const Quad& cell : wider_cells(found, i, 1.0)) {
+            if (quad_area(cell) > 1.15 * quad_area(found[i])) continue;
+            const auto p = frame_near(page, cell, 2 * s + 2, false);
+            if (!p) continue;
+            std::vector<Quad> refitted = found;
+            refitted[i] = *p;
+            const std::vector<size_t> still = askew_panels(upright_panels(refitted, outlines), askew_degrees);
+            if (std::find(still.begin(), still.end(), i) != still.end()) continue;
+            found[i] = *p;
+            break;
+        }
     // Each outline keeps its confidence through the reading order.
     findings.panels = in_reading_order(found);
     for (size_t i = 0; i < findings.panels.size(); ++i) {
