@@ -112,6 +112,13 @@ int every_window(const QDir& out, const char* page_file) {
     t.app->show_adjust_panel();
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->windowTitle() == "Adjust Image") save(w, out.filePath("adjust_window.png"));
+
+    // What Find Panels marks on the page, unsure outlines dashed.
+    AppUnderTest found;
+    found.load_page(page, QStringLiteral("7000"));
+    found.start_selection();
+    find_button(found.root.get(), QStringLiteral("Find Panels"))->click();
+    save(found.root.get(), out.filePath("main_found.png"));
     return 0;
 }
 
@@ -259,6 +266,7 @@ int main(int argc, char** argv) {
         if (!out.exists() && !QDir().mkpath(out.path())) return 1;
         return readme_pictures(out);
     }
-    const QDir out(argc > 1 ? argv[1] : ".");
+    const QDir out(QFileInfo(QString::fromLocal8Bit(argc > 1 ? argv[1] : ".")).absoluteFilePath());
+    if (!out.exists() && !QDir().mkpath(out.path())) return 1;
     return every_window(out, argc > 2 ? argv[2] : nullptr);
 }
