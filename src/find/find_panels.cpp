@@ -347,8 +347,15 @@ PanelFindings find_panels_with_model(const cv::Mat& page, const PanelModel& mode
     // was missed: two panels taken as one, or a shape in a drawing.
     const bool doubtful_taken = std::any_of(findings.confidence.begin(), findings.confidence.end(),
                                             [](double c) { return c < possible_panel; });
-    findings.may_miss = possible_left || doubtful_taken || !predicted_cells(findings.panels).empty() ||
-                        gap_between_mates(findings.panels);
+    // A sheet holds one panel alone only when it fills most of the sheet.
+    bool small_and_alone = false;
+    if (findings.panels.size() == 1) {
+        const cv::Size size = outlines.up.turn.size;
+        const double sheet = outlines.up.sheet.empty() ? double(size.area()) : cv::contourArea(outlines.up.sheet);
+        small_and_alone = quad_area(upright_panels(findings.panels, outlines)[0]) < lone_panel_share * sheet;
+    }
+    findings.may_miss = possible_left || doubtful_taken || small_and_alone ||
+                        !predicted_cells(findings.panels).empty() || gap_between_mates(findings.panels);
     return findings;
 }
 

@@ -69,6 +69,8 @@ inline constexpr double doubted_panel = 0.5;  // under unsure_below
 // A side turned this far from the page's usual panel's, about a twentieth
 // of its length, puts a corner off its frame.
 inline constexpr double askew_degrees = 3.0;
+// A page whose only panel covers less of its sheet than this may miss others.
+inline constexpr double lone_panel_share = 0.35;
 double predicted_cell_confidence(const Quad& cell, const PageOutlines& outlines,
                                  const std::vector<double>& probability);
 

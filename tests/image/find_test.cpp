@@ -80,8 +80,10 @@ DrawnPage photographed(const DrawnPage& sheet, double degrees, float far = 0.92f
     cv::Mat lit;
     photo.image.convertTo(lit, CV_32FC3);
     lit = lit.mul(light);
+    // Noise of its own seed: the same sheet gives the same photograph
+    // whatever ran before it.
     cv::Mat noise(out, CV_32FC3);
-    cv::randn(noise, 0, 6);
+    cv::RNG(0x9e3779b9).fill(noise, cv::RNG::NORMAL, 0, 6);
     lit += noise;
     lit.convertTo(photo.image, CV_8UC3);
     return photo;

@@ -216,6 +216,26 @@ TEST(PanelFindings, SureOnACleanPageAndAGapFlagged) {
     EXPECT_TRUE(gap.may_miss);
 }
 
+// A panel alone on its sheet: filling the sheet, it is the page's only
+// panel; a small one may be the one frame of several that was seen.
+TEST(PanelFindings, APanelAloneAndSmallOnItsSheetMayNotBeTheOnlyOne) {
+    const struct {
+        const char* what;
+        cv::Rect frame;
+        bool may_miss;
+    } cases[] = {
+        {"a full-page panel", {150, 150, 2250, 3000}, false},
+        {"one panel of a grid's size", {200, 250, 1025, 576}, true},
+    };
+    for (const auto& c : cases) {
+        cv::Mat page(3300, 2550, CV_8UC3, cv::Scalar(250, 250, 250));
+        rectangle(page, c.frame, 5);
+        const PanelFindings found = find_panels_with_confidence(page);
+        ASSERT_EQ(found.panels.size(), 1u) << c.what;
+        EXPECT_EQ(found.may_miss, c.may_miss) << c.what;
+    }
+}
+
 // A cell the grid predicts is as sure as the grid makes it, unless the
 // learned choice judged that very outline and thought it unlikely: then the
 // user is asked to check it.
