@@ -85,9 +85,10 @@ TEST(SheetOutline, TwoSheetsSideBySideAreBothPaper) {
         for (const cv::Point p : left) right.push_back(p + cv::Point(500 + gap, 20));
         lay_sheet(photo, left);
         lay_sheet(photo, right);
-        // The grain of a photograph.
+        // The grain of a photograph, of its own seed: the same whatever ran
+        // before.
         cv::Mat grain(picture, CV_16SC3);
-        cv::randn(grain, 0, 6);
+        cv::RNG(0x5eed + gap).fill(grain, cv::RNG::NORMAL, 0, 6);
         photo.convertTo(photo, CV_16SC3);
         cv::add(photo, grain, photo);
         photo.convertTo(photo, CV_8UC3);
