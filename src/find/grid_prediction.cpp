@@ -180,6 +180,40 @@ std::vector<MateGap> mate_gaps(const std::vector<Quad>& found) {
     return gaps;
 }
 
+// The band from a's first side to b's last (a row when `row`, else a
+// column), seen square on: it runs along x in a row, along y in a column,
+// from 0 to 1; a ends at `a_ends`, b starts at `b_starts`.
+struct Band {
+    cv::Mat to_page;
+    bool row;
+    double a_ends, b_starts;
+
+    // The cell of the band's width between `from` and `to` along it.
+    Quad cell(double from, double to) const {
+        const std::vector<cv::Point2f> corners =
+            row ? std::vector<cv::Point2f>{{float(from), 0}, {float(to), 0}, {float(to), 1}, {float(from), 1}}
+                : std::vector<cv::Point2f>{{0, float(from)}, {1, float(from)}, {1, float(to)}, {0, float(to)}};
+        std::vector<cv::Point2f> on_page;
+        cv::perspectiveTransform(corners, on_page, to_page);
+        return {on_page[0], on_page[1], on_page[2], on_page[3]};
+    }
+};
+
+Band band_of(const Quad& a, const Quad& b, bool row) {
+    const std::vector<cv::Point2f> band =
+        row ? std::vector<cv::Point2f>{a[0], b[1], b[2], a[3]} : std::vector<cv::Point2f>{a[0], a[1], b[2], b[3]};
+    const std::vector<cv::Point2f> square{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const cv::Mat to_page = cv::getPerspectiveTransform(square, band);
+    std::vector<cv::Point2f> ends{side_middle(a, row ? 1 : 2), side_middle(b, row ? 3 : 0)}, flat;
+    cv::perspectiveTransform(ends, flat, to_page.inv());
+    return {to_page, row, row ? flat[0].x : flat[0].y, row ? flat[1].x : flat[1].y};
+}
+
+// The cell, unless it lies on a panel found or is no quadrilateral.
+bool free_cell(const Quad& cell, const std::vector<Quad>& found) {
+    return is_convex(cell) && std::none_of(found.begin(), found.end(), [&](const Quad& f) { return lies_on(cell, f); });
+}
+
 }  // namespace
 
 bool gap_between_mates(const std::vector<Quad>& found) {
@@ -258,17 +292,8 @@ std::vector<Quad> cells_between_mates(const std::vector<Quad>& found) {
                     gutter = std::min(gutter.value_or(1e18), std::max(0.0, o.between_sides));
         }
         if (!gutter) continue;
-        // On the band from a's first side to b's last, seen square on:
-        // a row runs along x, a column along y, from 0 to 1.
-        const bool row = g.band_side == 0;
-        const std::vector<cv::Point2f> band =
-            row ? std::vector<cv::Point2f>{a[0], b[1], b[2], a[3]} : std::vector<cv::Point2f>{a[0], a[1], b[2], b[3]};
-        const std::vector<cv::Point2f> square{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        const cv::Mat to_page = cv::getPerspectiveTransform(square, band);
-        const cv::Mat to_square = to_page.inv();
-        std::vector<cv::Point2f> ends{side_middle(a, row ? 1 : 2), side_middle(b, row ? 3 : 0)}, flat;
-        cv::perspectiveTransform(ends, flat, to_square);
-        const double a_ends = row ? flat[0].x : flat[0].y, b_starts = row ? flat[1].x : flat[1].y;
+        const Band band = band_of(a, b, g.band_side == 0);
+        const double a_ends = band.a_ends, b_starts = band.b_starts;
         const double length = (a_ends + 1 - b_starts) / 2, room = b_starts - a_ends;
         const double lengths = a_ends / std::max(1e-6, 1 - b_starts);
         if (lengths < 1 / 1.25 || lengths > 1.25) continue;
@@ -287,16 +312,9 @@ std::vector<Quad> cells_between_mates(const std::vector<Quad>& found) {
         if (!count) continue;
         const double between = (room - count * length) / (count + 1);
         for (int k = 0; k < count; ++k) {
-            const double from = a_ends + between + k * (length + between), to = from + length;
-            std::vector<cv::Point2f> corners =
-                row ? std::vector<cv::Point2f>{{float(from), 0}, {float(to), 0}, {float(to), 1}, {float(from), 1}}
-                    : std::vector<cv::Point2f>{{0, float(from)}, {1, float(from)}, {1, float(to)}, {0, float(to)}};
-            std::vector<cv::Point2f> on_page;
-            cv::perspectiveTransform(corners, on_page, to_page);
-            const Quad cell{on_page[0], on_page[1], on_page[2], on_page[3]};
-            bool taken = false;
-            for (const auto& f : found) taken = taken || lies_on(cell, f);
-            if (!taken && is_convex(cell)) cells.emplace_back(g.length, cell);
+            const double from = a_ends + between + k * (length + between);
+            const Quad cell = band.cell(from, from + length);
+            if (free_cell(cell, found)) cells.emplace_back(g.length, cell);
         }
     }
     return nearest_first(std::move(cells), 0.5);
@@ -315,16 +333,8 @@ std::vector<Quad> cells_beyond_mates(const std::vector<Quad>& found) {
         const Quad& b = found[g.next];
         const double sizes = quad_area(a) / std::max(1e-6, quad_area(b));
         if (sizes < 1 / 1.25 || sizes > 1.25 || g.between_sides < 0) continue;
-        // On the band from a's first side to b's last, seen square on, as
-        // in cells_between_mates.
-        const bool row = g.band_side == 0;
-        const std::vector<cv::Point2f> band =
-            row ? std::vector<cv::Point2f>{a[0], b[1], b[2], a[3]} : std::vector<cv::Point2f>{a[0], a[1], b[2], b[3]};
-        const std::vector<cv::Point2f> square{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        const cv::Mat to_page = cv::getPerspectiveTransform(square, band);
-        std::vector<cv::Point2f> ends{side_middle(a, row ? 1 : 2), side_middle(b, row ? 3 : 0)}, flat;
-        cv::perspectiveTransform(ends, flat, to_page.inv());
-        const double a_ends = row ? flat[0].x : flat[0].y, b_starts = row ? flat[1].x : flat[1].y;
+        const Band band = band_of(a, b, g.band_side == 0);
+        const double a_ends = band.a_ends, b_starts = band.b_starts;
         const double gutter = b_starts - a_ends;
         // Room for no panel between them: these two set the band's rhythm.
         if (gutter < 0 || gutter > 0.5 * std::min(a_ends, 1 - b_starts)) continue;
@@ -332,15 +342,8 @@ std::vector<Quad> cells_beyond_mates(const std::vector<Quad>& found) {
         if (!continues(g.next, g.band_side, true)) spans.emplace_back(1 + gutter, 1 + gutter + (1 - b_starts));
         if (!continues(g.first, g.band_side, false)) spans.emplace_back(-gutter - a_ends, -gutter);
         for (const auto& [from, to] : spans) {
-            std::vector<cv::Point2f> corners =
-                row ? std::vector<cv::Point2f>{{float(from), 0}, {float(to), 0}, {float(to), 1}, {float(from), 1}}
-                    : std::vector<cv::Point2f>{{0, float(from)}, {1, float(from)}, {1, float(to)}, {0, float(to)}};
-            std::vector<cv::Point2f> on_page;
-            cv::perspectiveTransform(corners, on_page, to_page);
-            const Quad cell{on_page[0], on_page[1], on_page[2], on_page[3]};
-            bool taken = false;
-            for (const auto& f : found) taken = taken || lies_on(cell, f);
-            if (!taken && is_convex(cell)) cells.emplace_back(g.length, cell);
+            const Quad cell = band.cell(from, to);
+            if (free_cell(cell, found)) cells.emplace_back(g.length, cell);
         }
     }
     return nearest_first(std::move(cells), 0.5);

@@ -103,6 +103,21 @@ void expect_found(const std::vector<Quad>& found, const std::vector<Quad>& truth
         }
 }
 
+// A digital export: every frame a thin grey line filled edge to edge with a
+// sky over grass.
+DrawnPage exported_sheet() {
+    DrawnPage sheet = grid_page({1500, 2121}, 3, 2, 80, 2, {150, 150, 150});
+    for (const Quad& q : sheet.panels) {
+        const cv::Rect inside{cv::Point(q[0]) + cv::Point(1, 1), cv::Point(q[2]) - cv::Point(1, 1)};
+        const int horizon = inside.y + inside.height * 3 / 5;
+        cv::rectangle(sheet.image, cv::Rect(inside.x, inside.y, inside.width, horizon - inside.y),
+                      {235, 185, 150}, cv::FILLED);
+        cv::rectangle(sheet.image, cv::Rect(inside.x, horizon, inside.width, inside.br().y - horizon),
+                      {120, 190, 150}, cv::FILLED);
+    }
+    return sheet;
+}
+
 TEST(FindPanels, CleanScanGivesEveryFrameInReadingOrder) {
     const DrawnPage page = grid_page({1500, 2121}, 3, 2, 30, 5);
     expect_found(find_panels(page.image), page.panels);
@@ -123,15 +138,7 @@ TEST(FindPanels, APerspectiveLineMeetingACornerAtAShallowAngleLeavesItOnTheFrame
 TEST(FindPanels, AWholeRowWashedOutByAGlareAtTheFootOfTheSheet) {
     // A digital export's last row under a lamp's glare, the sky lifted to
     // the paper's white: the rows above give its place.
-    DrawnPage sheet = grid_page({1500, 2121}, 3, 2, 80, 2, {150, 150, 150});
-    for (const Quad& q : sheet.panels) {
-        const cv::Rect inside{cv::Point(q[0]) + cv::Point(1, 1), cv::Point(q[2]) - cv::Point(1, 1)};
-        const int horizon = inside.y + inside.height * 3 / 5;
-        cv::rectangle(sheet.image, cv::Rect(inside.x, inside.y, inside.width, horizon - inside.y),
-                      {235, 185, 150}, cv::FILLED);
-        cv::rectangle(sheet.image, cv::Rect(inside.x, horizon, inside.width, inside.br().y - horizon),
-                      {120, 190, 150}, cv::FILLED);
-    }
+    DrawnPage sheet = exported_sheet();
     for (int y = 0; y < sheet.image.rows; ++y)
         for (int x = 0; x < sheet.image.cols; ++x) {
             const double r = std::hypot(x - 750, y - 1750) / 600;
@@ -179,18 +186,9 @@ TEST(FindPanels, ASheetPhotographedSteeplyFromItsFoot) {
 }
 
 TEST(FindPanels, ColourFillsInThinGreyFramesUnderAGlare) {
-    // A digital export: every frame a thin grey line filled edge to edge
-    // with a sky over grass, printed and photographed under a lamp whose
-    // glare lifts the colours towards the paper's brightness.
-    DrawnPage sheet = grid_page({1500, 2121}, 3, 2, 80, 2, {150, 150, 150});
-    for (const Quad& q : sheet.panels) {
-        const cv::Rect inside{cv::Point(q[0]) + cv::Point(1, 1), cv::Point(q[2]) - cv::Point(1, 1)};
-        const int horizon = inside.y + inside.height * 3 / 5;
-        cv::rectangle(sheet.image, cv::Rect(inside.x, inside.y, inside.width, horizon - inside.y),
-                      {235, 185, 150}, cv::FILLED);
-        cv::rectangle(sheet.image, cv::Rect(inside.x, horizon, inside.width, inside.br().y - horizon),
-                      {120, 190, 150}, cv::FILLED);
-    }
+    // A digital export printed and photographed under a lamp whose glare
+    // lifts the colours towards the paper's brightness.
+    DrawnPage sheet = exported_sheet();
     for (int y = 0; y < sheet.image.rows; ++y)
         for (int x = 0; x < sheet.image.cols; ++x) {
             const double r = std::hypot(x - 750, y - 1000) / 700;
