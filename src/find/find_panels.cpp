@@ -81,7 +81,8 @@ std::optional<Quad> frame_near(const cv::Mat& page, const Quad& around, double s
 // The cells the grid predicts (where its rows and columns meet, or where a
 // whole row or column was missed between two of its panels or beyond them)
 // that show a frame; met from the paper outside too where `from_outside`.
-std::vector<Quad> framed_cells(const cv::Mat& page, const std::vector<Quad>& cells, double s, bool from_outside = true) {
+std::vector<Quad> framed_cells(const cv::Mat& page, const std::vector<Quad>& cells, double s,
+                               bool from_outside = true) {
     std::vector<Quad> framed;
     for (const Quad& cell : cells)
         if (auto p = frame_near(page, cell, 2 * s + 2, from_outside)) framed.push_back(*p);
@@ -127,15 +128,17 @@ std::vector<Quad> upright_panels(const std::vector<Quad>& panels, const PageOutl
     return upright;
 }
 
-// Whether the outline lies on the sheet, clear of its edge by a gutter.
+// Whether the outline lies on the sheet (the whole page where none was
+// found), clear of its edge by a hundredth of the page's short side.
 bool on_the_sheet(const Quad& q, const PageOutlines& outlines) {
     const Quad upright = upright_panels({q}, outlines)[0];
     const cv::Size size = outlines.up.turn.size;
     const double clear = 0.01 * std::min(size.width, size.height);
     for (const cv::Point2f& p : upright) {
-        const bool inside = outlines.up.sheet.empty()
-                                ? p.x >= clear && p.y >= clear && p.x <= size.width - clear && p.y <= size.height - clear
-                                : cv::pointPolygonTest(outlines.up.sheet, p, true) >= clear;
+        const bool inside =
+            outlines.up.sheet.empty()
+                ? p.x >= clear && p.y >= clear && p.x <= size.width - clear && p.y <= size.height - clear
+                : cv::pointPolygonTest(outlines.up.sheet, p, true) >= clear;
         if (!inside) return false;
     }
     return true;
