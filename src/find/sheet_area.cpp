@@ -24,6 +24,10 @@ std::vector<cv::Point> outline_of_large(const cv::Mat& mask, double* covered) {
     return hull;
 }
 
+// The least step in the paper's tone, in grey levels, between a sheet and a
+// neutral desk around it; a sheet's edge steps several times that.
+constexpr double paper_against_desk = 16;
+
 // The sheet is found on masks a third the size: the sides are fitted along
 // hundreds of points all the same, and then again at full size.
 constexpr int shrink = 3;
@@ -71,6 +75,9 @@ std::vector<cv::Point> sheet_outline(const cv::Mat& darkest, const cv::Mat& brig
     // On a neutral floor or cloth, the paper is the brighter part.
     cv::Mat bright;
     cv::threshold(paper, bright, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+    // On a scan, paper of one tone, the split falls within the paper's own
+    // grain, a grey level or two apart: it parts no sheet from a desk.
+    if (cv::mean(paper, bright)[0] - cv::mean(paper, ~bright)[0] < paper_against_desk) return {};
     if (auto quad = sheet_quadrilateral(smaller(coloured ? (bright & neutral) : bright), true))
         return at_full_size(*quad);
     double covered = 0;

@@ -127,6 +127,13 @@ TEST(SheetOutline, AScanHasNoSheet) {
     cv::Mat scan(picture, CV_8UC3, cv::Scalar(240, 242, 244));
     lay_sheet(scan, {{0, 0}, {1199, 0}, {1199, 1599}, {0, 1599}});
     EXPECT_TRUE(outline_of(scan).empty());
+    // A grey scan's paper may shade by a grey level across it: a tone that
+    // close to the rest parts no sheet from a desk.
+    cv::Mat grey;
+    cv::cvtColor(scan, grey, cv::COLOR_BGR2GRAY);
+    grey(cv::Rect(0, 0, 700, 900)) += 1;
+    cv::cvtColor(grey, scan, cv::COLOR_GRAY2BGR);
+    EXPECT_TRUE(outline_of(scan).empty()) << "grey, a grey level paler at the top left";
 }
 
 }  // namespace
