@@ -40,6 +40,40 @@ cv::Mat smaller(const cv::Mat& mask) {
     return small > 127;
 }
 
+// Whether strokes run on across the outline's sides, from well inside it to
+// well outside: frames go on past a shadow's edge, never past the paper's.
+bool strokes_run_past(const std::vector<cv::Point>& corners, const cv::Mat& strokes) {
+    const cv::Point2f middle = (cv::Point2f(corners[0]) + cv::Point2f(corners[2])) * 0.5f;
+    const float depth = 0.02f * float(std::max(strokes.cols, strokes.rows));
+    auto offset = [&](float by) {
+        std::vector<cv::Point> moved;
+        for (const cv::Point& c : corners) {
+            const cv::Point2f towards = middle - cv::Point2f(c);
+            const float length = std::max(1.0f, float(cv::norm(towards)));
+            moved.push_back(cv::Point(cv::Point2f(c) + towards * (by / length)));
+        }
+        return moved;
+    };
+    cv::Mat inner = cv::Mat::zeros(strokes.size(), CV_8UC1), outer(strokes.size(), CV_8UC1, cv::Scalar(255));
+    cv::fillConvexPoly(inner, offset(depth), 255);
+    cv::fillConvexPoly(outer, offset(-depth), 0);
+    cv::Mat labels;
+    const int count = cv::connectedComponents(strokes, labels, 8, CV_32S);
+    std::vector<uchar> within(size_t(count), 0), beyond(size_t(count), 0);
+    for (int y = 0; y < labels.rows; ++y) {
+        const int* l = labels.ptr<int>(y);
+        const uchar *in = inner.ptr<uchar>(y), *out = outer.ptr<uchar>(y);
+        for (int x = 0; x < labels.cols; ++x) {
+            if (!l[x]) continue;
+            within[size_t(l[x])] |= in[x];
+            beyond[size_t(l[x])] |= out[x];
+        }
+    }
+    int crossing = 0;
+    for (int i = 1; i < count; ++i) crossing += within[size_t(i)] && beyond[size_t(i)];
+    return crossing >= 2;
+}
+
 }  // namespace
 
 std::vector<cv::Point> sheet_outline(const cv::Mat& darkest, const cv::Mat& brightest, const cv::Mat& paper,
@@ -52,6 +86,7 @@ std::vector<cv::Point> sheet_outline(const cv::Mat& darkest, const cv::Mat& brig
         const auto refined = refined_along_edges(darkest, quad, 3 * shrink);
         std::vector<cv::Point> corners;
         for (const auto& p : refined ? *refined : quad) corners.push_back(cv::Point(cvRound(p.x), cvRound(p.y)));
+        if (strokes_run_past(corners, strokes)) return std::vector<cv::Point>{};
         return corners;
     };
     const bool coloured = cv::countNonZero(brightest != darkest) > 0;

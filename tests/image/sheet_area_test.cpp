@@ -123,6 +123,25 @@ TEST(SheetOutline, AShadowAcrossTheSheetLeavesNoPieceOfItAsTheSheet) {
     }
 }
 
+TEST(SheetOutline, AShadowOverTheFootOfTheSheetIsNoEdgeOfIt) {
+    // On a grey desk the shadow's edge parts bright paper from dark as the
+    // sheet's own foot would; but the frames run on across it.
+    cv::Mat photo(picture, CV_8UC3, cv::Scalar(105, 105, 105));
+    const std::vector<cv::Point> sheet{{160, 200}, {1040, 230}, {1010, 1420}, {130, 1390}};
+    lay_sheet(photo, sheet);
+    cv::Mat shade(picture, CV_8UC1, cv::Scalar(0));
+    cv::fillConvexPoly(shade, std::vector<cv::Point>{{0, 760}, {1199, 840}, {1199, 1599}, {0, 1599}}, cv::Scalar(255));
+    cv::Mat dimmed = photo * 0.4;
+    dimmed.copyTo(photo, shade);
+    const ReducedPage reduced = reduce_page(photo);
+    const auto outline = outline_of(photo);
+    for (const cv::Point p : sheet) {
+        if (outline.empty()) break;
+        const cv::Point2f inward = cv::Point2f(p) + (cv::Point2f(590, 810) - cv::Point2f(p)) * 0.02f;
+        EXPECT_GE(cv::pointPolygonTest(outline, to_reduced(inward, reduced.scale), false), 0) << p;
+    }
+}
+
 TEST(SheetOutline, AScanHasNoSheet) {
     cv::Mat scan(picture, CV_8UC3, cv::Scalar(240, 242, 244));
     lay_sheet(scan, {{0, 0}, {1199, 0}, {1199, 1599}, {0, 1599}});
