@@ -98,6 +98,37 @@ std::vector<Quad> quads_at_bridge(const cv::Mat& strokes, int bridge, double min
 
 }  // namespace
 
+namespace {
+
+// A filled frame with one corner lost (a glare as pale as the paper over
+// it) has five sides, one of them short: its corner is where the two sides
+// beside the short one meet.
+std::optional<Quad> with_corner_restored(const std::vector<cv::Point>& contour) {
+    std::vector<cv::Point> hull;
+    cv::convexHull(contour, hull);
+    std::vector<cv::Point> poly;
+    cv::approxPolyDP(hull, poly, 0.01 * cv::arcLength(hull, true), true);
+    if (poly.size() != 5) return std::nullopt;
+    auto at = [&](size_t i) { return cv::Point2f(poly[i % 5]); };
+    auto length = [&](size_t i) { return cv::norm(at(i + 1) - at(i)); };
+    size_t cut = 0;
+    for (size_t i = 1; i < 5; ++i)
+        if (length(i) < length(cut)) cut = i;
+    // The cut is short beside both sides it joins.
+    if (length(cut) > 0.5 * std::min(length(cut + 4), length(cut + 1))) return std::nullopt;
+    const cv::Point2f a = at(cut + 4), b = at(cut), c = at(cut + 1), d = at(cut + 2);
+    const cv::Point2f u = b - a, v = d - c;
+    const float across = u.x * v.y - u.y * v.x;
+    if (std::abs(across) < 1e-3f * float(cv::norm(u) * cv::norm(v))) return std::nullopt;
+    const float t = ((c.x - a.x) * v.y - (c.y - a.y) * v.x) / across;
+    if (t < 1) return std::nullopt;  // the sides meet beyond the cut, not before it
+    const Quad q = sort_corners({a + u * t, d, at(cut + 3), a});
+    if (!is_convex(q)) return std::nullopt;
+    return q;
+}
+
+}  // namespace
+
 std::vector<Quad> filled_quads(const cv::Mat& strokes, double min_side) {
     cv::Mat ink;
     cv::morphologyEx(strokes, ink, cv::MORPH_CLOSE, cv::getStructuringElement(cv::MORPH_ELLIPSE, {5, 5}));
@@ -111,6 +142,7 @@ std::vector<Quad> filled_quads(const cv::Mat& strokes, double min_side) {
         auto quad = four_corner_outline(c);
         // The piece of ink itself is four-sided: its outline hugs the quad.
         if (!quad || std::abs(cv::contourArea(c)) < 0.95 * quad_area(*quad)) continue;
+        if (const auto restored = with_corner_restored(c)) quad = restored;
         // ... and fills it mostly: a frame with a band of tone laid over one
         // side is still mostly paper inside.
         cv::Mat inside = cv::Mat::zeros(box.size(), CV_8UC1);

@@ -11,6 +11,8 @@ namespace {
 // Over a fifth of the brightest channel: what the sheet's outline calls
 // coloured.
 constexpr double coloured_share = 0.2;
+// A pale fill: darker than 85 % of the paper and tinted over a tenth.
+constexpr double pale_fill = 0.85, tinted_share = 0.1;
 
 }  // namespace
 
@@ -35,7 +37,13 @@ cv::Mat dark_areas(const cv::Mat& grey, const cv::Mat& light) {
     cv::Mat lo, hi;
     cv::blur(grey, lo, {5, 5});
     cv::blur(light, hi, {5, 5});
-    return dark | ((hi - lo) > hi * coloured_share);
+    cv::Mat tint = hi - lo;
+    // A pale fill in a glare is neither, but it is both tinted a little and
+    // a little darker than the paper: a soft shadow on paper is only darker.
+    cv::Mat pale, tinted;
+    cv::compare(lo, paper * pale_fill, pale, cv::CMP_LT);
+    cv::compare(tint, hi * tinted_share, tinted, cv::CMP_GT);
+    return dark | (tint > hi * coloured_share) | (pale & tinted);
 }
 
 }  // namespace quadlift
