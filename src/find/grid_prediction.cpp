@@ -241,11 +241,14 @@ bool gap_between_mates(const std::vector<Quad>& found) {
     return false;
 }
 
+// Outlines closer than this share of the page's gutter meet.
+constexpr double meeting_share = 0.5;
+
 std::vector<size_t> run_over_a_gutter(const std::vector<Quad>& found) {
     const std::vector<MateGap> gaps = mate_gaps(found);
     std::vector<size_t> over;
     for (const MateGap& g : gaps) {
-        if (g.between_sides >= 0.01 * g.length) continue;
+        if (g.between_sides >= 0.5 * g.length) continue;
         // The page's gutter this way, between other panels.
         std::vector<double> others;
         for (const MateGap& o : gaps)
@@ -256,6 +259,11 @@ std::vector<size_t> run_over_a_gutter(const std::vector<Quad>& found) {
         std::nth_element(others.begin(), others.begin() + others.size() / 2, others.end());
         const double gutter = others[others.size() / 2];
         if (gutter < 0.03 * g.length) continue;
+        // Two outlines of one size either side of one stroke meet across a
+        // frame's width; a comic's panels of many sizes keep gutters of many.
+        const double sizes = quad_area(found[g.first]) / std::max(1e-6, quad_area(found[g.next]));
+        const bool one_size = sizes > 1 / 1.25 && sizes < 1.25;
+        if (g.between_sides >= std::max(0.01 * g.length, one_size ? meeting_share * gutter : 0.0)) continue;
         over.push_back(g.first_length > g.next_length ? g.first : g.next);
     }
     std::sort(over.begin(), over.end());

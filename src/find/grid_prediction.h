@@ -42,7 +42,9 @@ std::vector<Quad> cells_beyond_mates(const std::vector<Quad>& found);
 // Panels that meet the next panel of their row or column where the page's
 // other panels that way stand apart across a gutter: of the two, the longer
 // that way, which may have run over a frame it did not see onto its
-// neighbour's. Indices into `found`, ascending.
+// neighbour's. Two of one size meet within half that gutter, either side of
+// one stroke (a cell measured beyond its neighbour's frame). Indices into
+// `found`, ascending.
 std::vector<size_t> run_over_a_gutter(const std::vector<Quad>& found);
 
 // Panels one of whose sides turns by more than `degrees`, on the upright
