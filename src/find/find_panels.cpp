@@ -196,6 +196,31 @@ std::vector<size_t> picked(const std::vector<Candidate>& all, const std::vector<
     return taken;
 }
 
+std::vector<size_t> rejoined(std::vector<size_t> taken, const std::vector<Candidate>& all,
+                             const std::vector<double>& probability) {
+    for (bool joined = true; joined;) {
+        joined = false;
+        std::vector<Quad> quads;
+        for (size_t t : taken) quads.push_back(all[t].quad);
+        for (const auto& [a, b] : meeting_pairs(quads)) {
+            const double both = quad_area(quads[a]) + quad_area(quads[b]);
+            for (size_t k = 0; k < all.size() && !joined; ++k) {
+                if (probability[k] < panel_probability || std::find(taken.begin(), taken.end(), k) != taken.end())
+                    continue;
+                const Quad& whole = all[k].quad;
+                if (share_inside(quads[a], whole) > 0.9 && share_inside(quads[b], whole) > 0.9 &&
+                    quad_area(whole) < 1.1 * both) {
+                    taken[a] = k;
+                    taken.erase(taken.begin() + std::ptrdiff_t(b));
+                    joined = true;
+                }
+            }
+            if (joined) break;
+        }
+    }
+    return taken;
+}
+
 bool overlapping(const Quad& a, const Quad& b) {
     return quad_iou(a, b) > 0.3 || share_inside(a, b) > 0.5 || share_inside(b, a) > 0.5;
 }
@@ -248,7 +273,7 @@ PanelFindings find_panels_with_model(const cv::Mat& page, const PanelModel& mode
         for (size_t i = 0; i < probability.size(); ++i) probability[i] = outlines.structural[i] ? 1.0 : 0.0;
     std::vector<Candidate> chosen;
     std::vector<double> confidence;
-    const std::vector<size_t> taken = picked(outlines.all, probability);
+    const std::vector<size_t> taken = rejoined(picked(outlines.all, probability), outlines.all, probability);
     for (size_t i : taken) {
         chosen.push_back(outlines.all[i]);
         confidence.push_back(probability[i]);

@@ -244,9 +244,9 @@ bool gap_between_mates(const std::vector<Quad>& found) {
 // Outlines closer than this share of the page's gutter meet.
 constexpr double meeting_share = 0.5;
 
-std::vector<size_t> run_over_a_gutter(const std::vector<Quad>& found) {
+std::vector<std::pair<size_t, size_t>> meeting_pairs(const std::vector<Quad>& found) {
     const std::vector<MateGap> gaps = mate_gaps(found);
-    std::vector<size_t> over;
+    std::vector<std::pair<size_t, size_t>> meeting;
     for (const MateGap& g : gaps) {
         if (g.between_sides >= 0.5 * g.length) continue;
         // The page's gutter this way, between other panels.
@@ -264,8 +264,15 @@ std::vector<size_t> run_over_a_gutter(const std::vector<Quad>& found) {
         const double sizes = quad_area(found[g.first]) / std::max(1e-6, quad_area(found[g.next]));
         const bool one_size = sizes > 1 / 1.25 && sizes < 1.25;
         if (g.between_sides >= std::max(0.01 * g.length, one_size ? meeting_share * gutter : 0.0)) continue;
-        over.push_back(g.first_length > g.next_length ? g.first : g.next);
+        meeting.emplace_back(g.first_length > g.next_length ? g.first : g.next,
+                             g.first_length > g.next_length ? g.next : g.first);
     }
+    return meeting;
+}
+
+std::vector<size_t> run_over_a_gutter(const std::vector<Quad>& found) {
+    std::vector<size_t> over;
+    for (const auto& [longer, shorter] : meeting_pairs(found)) over.push_back(longer);
     std::sort(over.begin(), over.end());
     over.erase(std::unique(over.begin(), over.end()), over.end());
     return over;

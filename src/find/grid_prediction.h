@@ -1,5 +1,6 @@
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "shapes/quad.h"
@@ -46,6 +47,8 @@ std::vector<Quad> cells_beyond_mates(const std::vector<Quad>& found);
 // one stroke (a cell measured beyond its neighbour's frame). Indices into
 // `found`, ascending.
 std::vector<size_t> run_over_a_gutter(const std::vector<Quad>& found);
+// The same pairs, each as (the longer that way, the other).
+std::vector<std::pair<size_t, size_t>> meeting_pairs(const std::vector<Quad>& found);
 
 // Panels one of whose sides turns by more than `degrees`, on the upright
 // page, both from the same side of the page's usual panel and from its own

@@ -55,6 +55,13 @@ bool overlapping(const Quad& a, const Quad& b);
 // first, each taking no part of one taken before it.
 std::vector<size_t> picked(const std::vector<Candidate>& all, const std::vector<double>& probability);
 
+// `taken` with each two that meet along one line, on a page whose other
+// panels stand apart across gutters, replaced by a likely outline (at least
+// panel_probability) holding just the two: a drawing's line as heavy as the
+// frame, run from side to side, parted one panel in two.
+std::vector<size_t> rejoined(std::vector<size_t> taken, const std::vector<Candidate>& all,
+                             const std::vector<double>& probability);
+
 // find_panels_with_confidence with another model than the built-in one.
 PanelFindings find_panels_with_model(const cv::Mat& page, const PanelModel& model);
 
