@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <future>
 #include <string>
 
 #include <sys/resource.h>
@@ -27,6 +28,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "adjust/adjust_window.h"
+#include "find/panel_model.h"
 #include "process_time.h"
 #include "support/pages.h"
 #include "support/ui_support.h"
@@ -65,6 +67,8 @@ int main(int argc, char** argv) {
     const bool load_only = argc > 1 && std::string(argv[1]) == "--load-only";
     QApplication application(argc, argv);
     AppUnderTest t;
+    // As the program does, the finder's model is read while the window opens.
+    auto model_read = std::async(std::launch::async, [] { quadlift::PanelModel::built_in(); });
 
     // `--find PAGE`: the user's wait for "Find Panels" on a page of theirs.
     const bool find_only = argc > 2 && std::string(argv[1]) == "--find";
