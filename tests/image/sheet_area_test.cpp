@@ -104,41 +104,29 @@ TEST(SheetOutline, TwoSheetsSideBySideAreBothPaper) {
     }
 }
 
-TEST(SheetOutline, AShadowAcrossTheSheetLeavesNoPieceOfItAsTheSheet) {
-    // A grey desk, where only brightness tells the paper, and the shadow of
-    // a pole down most of the sheet, as dark as the desk.
-    cv::Mat photo(picture, CV_8UC3, cv::Scalar(105, 105, 105));
-    const std::vector<cv::Point> sheet{{160, 200}, {1040, 230}, {1010, 1420}, {130, 1390}};
-    lay_sheet(photo, sheet);
-    cv::Mat shade(picture, CV_8UC3, cv::Scalar::all(1));
-    cv::fillConvexPoly(shade, std::vector<cv::Point>{{330, 420}, {450, 420}, {390, 1600}, {270, 1600}}, cv::Scalar::all(0));
-    cv::Mat dimmed = photo * 0.4;
-    dimmed.copyTo(photo, shade == 0);
-    const ReducedPage reduced = reduce_page(photo);
-    const auto outline = outline_of(photo);
-    for (const cv::Point p : sheet) {
-        if (outline.empty()) break;
-        const cv::Point2f inward = cv::Point2f(p) + (cv::Point2f(590, 810) - cv::Point2f(p)) * 0.02f;
-        EXPECT_GE(cv::pointPolygonTest(outline, to_reduced(inward, reduced.scale), false), 0) << p;
-    }
-}
-
-TEST(SheetOutline, AShadowOverTheFootOfTheSheetIsNoEdgeOfIt) {
-    // On a grey desk the shadow's edge parts bright paper from dark as the
-    // sheet's own foot would; but the frames run on across it.
-    cv::Mat photo(picture, CV_8UC3, cv::Scalar(105, 105, 105));
-    const std::vector<cv::Point> sheet{{160, 200}, {1040, 230}, {1010, 1420}, {130, 1390}};
-    lay_sheet(photo, sheet);
-    cv::Mat shade(picture, CV_8UC1, cv::Scalar(0));
-    cv::fillConvexPoly(shade, std::vector<cv::Point>{{0, 760}, {1199, 840}, {1199, 1599}, {0, 1599}}, cv::Scalar(255));
-    cv::Mat dimmed = photo * 0.4;
-    dimmed.copyTo(photo, shade);
-    const ReducedPage reduced = reduce_page(photo);
-    const auto outline = outline_of(photo);
-    for (const cv::Point p : sheet) {
-        if (outline.empty()) break;
-        const cv::Point2f inward = cv::Point2f(p) + (cv::Point2f(590, 810) - cv::Point2f(p)) * 0.02f;
-        EXPECT_GE(cv::pointPolygonTest(outline, to_reduced(inward, reduced.scale), false), 0) << p;
+TEST(SheetOutline, AShadowOverTheSheetIsNoEdgeOfIt) {
+    // A grey desk, where only brightness tells the paper, and a shadow as
+    // dark as the desk over part of the sheet: a pole's down most of it, or
+    // one over its foot, whose edge parts bright paper from dark as the
+    // sheet's own foot would (but the frames run on across it).
+    struct Shadow { const char* what; std::vector<cv::Point> over; };
+    for (const Shadow& shadow : {Shadow{"a pole's", {{330, 420}, {450, 420}, {390, 1600}, {270, 1600}}},
+                                 Shadow{"over the foot", {{0, 760}, {1199, 840}, {1199, 1599}, {0, 1599}}}}) {
+        SCOPED_TRACE(shadow.what);
+        cv::Mat photo(picture, CV_8UC3, cv::Scalar(105, 105, 105));
+        const std::vector<cv::Point> sheet{{160, 200}, {1040, 230}, {1010, 1420}, {130, 1390}};
+        lay_sheet(photo, sheet);
+        cv::Mat shade(picture, CV_8UC1, cv::Scalar(0));
+        cv::fillConvexPoly(shade, shadow.over, cv::Scalar(255));
+        cv::Mat dimmed = photo * 0.4;
+        dimmed.copyTo(photo, shade);
+        const ReducedPage reduced = reduce_page(photo);
+        const auto outline = outline_of(photo);
+        for (const cv::Point p : sheet) {
+            if (outline.empty()) break;
+            const cv::Point2f inward = cv::Point2f(p) + (cv::Point2f(590, 810) - cv::Point2f(p)) * 0.02f;
+            EXPECT_GE(cv::pointPolygonTest(outline, to_reduced(inward, reduced.scale), false), 0) << p;
+        }
     }
 }
 
