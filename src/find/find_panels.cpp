@@ -382,7 +382,11 @@ PanelFindings find_panels_with_model(const cv::Mat& page, const PanelModel& mode
         const double sheet = outlines.up.sheet.empty() ? double(size.area()) : cv::contourArea(outlines.up.sheet);
         small_and_alone = quad_area(upright_panels(findings.panels, outlines)[0]) < lone_panel_share * sheet;
     }
-    findings.may_miss = possible_left || doubtful_taken || small_and_alone ||
+    // A page with no panel (a blank sheet, a page of script) gives no
+    // outline at all; one whose outlines were all left saw frames too faint
+    // or too broken to judge.
+    const bool all_left = findings.panels.empty() && !outlines.all.empty();
+    findings.may_miss = possible_left || doubtful_taken || small_and_alone || all_left ||
                         !predicted_cells(findings.panels).empty() || gap_between_mates(findings.panels);
     return findings;
 }

@@ -236,6 +236,22 @@ TEST(PanelFindings, APanelAloneAndSmallOnItsSheetMayNotBeTheOnlyOne) {
     }
 }
 
+// Frames seen and every one judged no panel: the page may miss them all. A
+// blank sheet gives no outline to judge, and misses nothing.
+TEST(PanelFindings, APageWhoseEveryOutlineWasLeftMayMissThem) {
+    const DrawnSheet sheet = drawn_sheet();
+    const PageOutlines outlines = page_outlines(sheet.image, false);
+    ASSERT_FALSE(outlines.all.empty());
+    const PanelModel none_a_panel =
+        PanelModel::trained(outlines.features, std::vector<int>(outlines.features.size(), 0));
+    ASSERT_FALSE(none_a_panel.empty());
+    const PanelFindings framed = find_panels_with_model(sheet.image, none_a_panel);
+    EXPECT_TRUE(framed.panels.empty());
+    EXPECT_TRUE(framed.may_miss);
+    const cv::Mat blank(sheet.image.size(), sheet.image.type(), cv::Scalar(250, 250, 250));
+    EXPECT_FALSE(find_panels_with_model(blank, none_a_panel).may_miss);
+}
+
 // A cell the grid predicts is as sure as the grid makes it, unless the
 // learned choice judged that very outline and thought it unlikely: then the
 // user is asked to check it.
