@@ -114,8 +114,12 @@ std::vector<Quad> ruled_rectangles(const StraightStrokes& lines, double min_side
     // Another line as heavy as the sides drawn across most of the way between two of
     // them makes two outlines of this one: only the smallest are kept, the
     // unions of cells being what paper enclosed by strokes already gives; a
-    // lighter line is the drawing's. `first` and `second` are the sides
-    // along `rules`, `a0`-`a1` and `b0`-`b1` their ends.
+    // lighter line is the drawing's, and so is one drawn short of the sides
+    // (a horizon), where a rule between panels or a table's cells runs on to
+    // them: a faint frame's corners may enclose no paper, but it is a frame.
+    // `first` and `second` are the sides along `rules`, `a0`-`a1` and
+    // `b0`-`b1` their ends.
+    const double short_of = 0.05;
     auto divided = [&](const std::vector<Rule>& rules, size_t first, size_t second, cv::Point2f a0,
                        cv::Point2f a1, cv::Point2f b0, cv::Point2f b1, double heavy) {
         const bool is_across = &rules == &across;
@@ -127,7 +131,8 @@ std::vector<Quad> ruled_rectangles(const StraightStrokes& lines, double min_side
             if (k == first || k == second) continue;
             const double at = rules[k].at(mid);
             if (rules[k].weight >= heavy && at > lo + slack && at < hi - slack &&
-                rules[k].covers(from + slack, to - slack) >= 0.75)
+                rules[k].covers(from + slack, to - slack) >= 0.75 &&
+                rules[k].from <= from + short_of * (to - from) && rules[k].to >= to - short_of * (to - from))
                 return true;
         }
         return false;

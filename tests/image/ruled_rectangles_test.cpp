@@ -51,14 +51,18 @@ TEST(RuledRectangles, AFrameFilledToItsEdgeOrBrokenInPlacesIsGiven) {
     EXPECT_TRUE(has_outline(found, broken));
 }
 
-TEST(RuledRectangles, ATableGivesItsCellsAndALighterLineLeavesAFrameWhole) {
-    cv::Mat ink = cv::Mat::zeros(800, 900, CV_8UC1);
+TEST(RuledRectangles, ATableGivesItsCellsAndAHorizonLeavesAFrameWhole) {
+    cv::Mat ink = cv::Mat::zeros(1120, 900, CV_8UC1);
     // Three columns and two rows of equally heavy rules.
     for (int x : {50, 250, 450, 650}) cv::line(ink, cv::Point(x, 50), cv::Point(x, 450), 200, 3);
     for (int y : {50, 250, 450}) cv::line(ink, cv::Point(50, y), cv::Point(650, y), 200, 3);
     // A frame with a light horizon across it from side to side.
     cv::rectangle(ink, cv::Point(100, 520), cv::Point(500, 760), 200, 4);
     cv::line(ink, cv::Point(100, 640), cv::Point(500, 640), 60, 1);
+    // A frame with a horizon as heavy as it, drawn short of its sides: a
+    // table's rule runs on to them.
+    cv::rectangle(ink, cv::Point(100, 820), cv::Point(500, 1060), 200, 3);
+    cv::line(ink, cv::Point(140, 940), cv::Point(460, 940), 200, 3);
     const auto found = rectangles_on(ink);
     for (int row = 0; row < 2; ++row)
         for (int column = 0; column < 3; ++column) {
@@ -68,6 +72,7 @@ TEST(RuledRectangles, ATableGivesItsCellsAndALighterLineLeavesAFrameWhole) {
     EXPECT_FALSE(has_outline(found, box(50, 50, 450, 250))) << "two cells as one";
     EXPECT_FALSE(has_outline(found, box(50, 50, 650, 450))) << "the whole table";
     EXPECT_TRUE(has_outline(found, box(100, 520, 500, 760)));
+    EXPECT_TRUE(has_outline(found, box(100, 820, 500, 1060))) << "a frame a heavy horizon stops short in";
 }
 
 // A hand-ruled side drawn as two strokes meeting at a slight angle: each
