@@ -259,10 +259,13 @@ std::vector<std::pair<size_t, size_t>> meeting_pairs(const std::vector<Quad>& fo
         std::nth_element(others.begin(), others.begin() + others.size() / 2, others.end());
         const double gutter = others[others.size() / 2];
         if (gutter < 0.03 * g.length) continue;
-        // Two outlines of one size either side of one stroke meet across a
-        // frame's width; a comic's panels of many sizes keep gutters of many.
-        const double sizes = quad_area(found[g.first]) / std::max(1e-6, quad_area(found[g.next]));
-        const bool one_size = sizes > 1 / 1.25 && sizes < 1.25;
+        // Two outlines of one width across the band, either side of one
+        // stroke, meet across a frame's width, however tall a cell measured
+        // beyond the stroke grew; a comic's panels of many widths keep
+        // gutters of many.
+        auto across = [&](const Quad& q) { return cv::norm(g.band_side == 0 ? q[3] - q[0] : q[1] - q[0]); };
+        const double widths = across(found[g.first]) / std::max(1e-6, across(found[g.next]));
+        const bool one_size = widths > 1 / 1.1 && widths < 1.1;
         if (g.between_sides >= std::max(0.01 * g.length, one_size ? meeting_share * gutter : 0.0)) continue;
         meeting.emplace_back(g.first_length > g.next_length ? g.first : g.next,
                              g.first_length > g.next_length ? g.next : g.first);

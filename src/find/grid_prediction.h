@@ -43,9 +43,9 @@ std::vector<Quad> cells_beyond_mates(const std::vector<Quad>& found);
 // Panels that meet the next panel of their row or column where the page's
 // other panels that way stand apart across a gutter: of the two, the longer
 // that way, which may have run over a frame it did not see onto its
-// neighbour's. Two of one size meet within half that gutter, either side of
-// one stroke (a cell measured beyond its neighbour's frame). Indices into
-// `found`, ascending.
+// neighbour's. Two of one width across their row or column meet within half
+// that gutter, either side of one stroke (a cell measured beyond its
+// neighbour's frame). Indices into `found`, ascending.
 std::vector<size_t> run_over_a_gutter(const std::vector<Quad>& found);
 // The same pairs, each as (the longer that way, the other).
 std::vector<std::pair<size_t, size_t>> meeting_pairs(const std::vector<Quad>& found);

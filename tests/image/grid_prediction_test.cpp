@@ -147,18 +147,19 @@ TEST(GridPrediction, AnOutlineThatRanOverAGutterOntoItsNeighbourIsNamed) {
     ran_over[1] = grid.at(430, 100, 730, 550);
     // Rows 40 apart; the first panel of the last row measured on the far
     // side of the frame above it, 12 from the panel there: the two meet
-    // across that one stroke. A comic's taller panel that close keeps it.
+    // across that one stroke, however tall the cell grew. A comic's panel
+    // of another width that close keeps it.
     std::vector<Quad> met_across_a_stroke = laid_out(3, 2, 300, 200, 30, 40);
-    met_across_a_stroke[4] = grid.at(50, 502, 350, 730);
-    std::vector<Quad> a_taller_panel_close = laid_out(3, 2, 300, 200, 30, 40);
-    a_taller_panel_close[4] = grid.at(50, 502, 350, 930);
+    met_across_a_stroke[4] = grid.at(50, 502, 350, 930);
+    std::vector<Quad> a_narrower_panel_close = laid_out(3, 2, 300, 200, 30, 40);
+    a_narrower_panel_close[4] = grid.at(150, 502, 350, 730);
     const Case cases[] = {
         {"a photographed grid with gutters", grid.cells_but(-1, -1), {}},
         {"a grid whose panels share their lines", laid_out(3, 3, 300, 200, 0, 0), {}},
         {"rows apart, columns sharing lines", laid_out(3, 2, 300, 200, 0, 40), {}},
         {"an outline run on to the panel below", ran_over, {1}},
         {"an outline beyond its neighbour's frame", met_across_a_stroke, {4}},
-        {"a taller panel close to its neighbour", a_taller_panel_close, {}},
+        {"a narrower panel close to its neighbour", a_narrower_panel_close, {}},
     };
     for (const Case& c : cases) EXPECT_EQ(run_over_a_gutter(c.found), c.over) << c.what;
 }
