@@ -92,16 +92,14 @@ score-finder: configure
 # Trains the finder's learned choice again (src/find/panel_model.yml.gz) from our
 # generator's pages and the outside sets it may learn from.
 TRAIN_PAGES := $(BUILD_DIR)/train_pages
+TRAIN_SEEDS := 11 12 16 17 18 19 20 21 22 23 24 25 26 27
 train-finder: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target make_panel_pages train_finder
-	@for seed in 11 12 16 17 18 19 20 21 22 23 24 25 26 27; do \
+	@for seed in $(TRAIN_SEEDS); do \
 		test -f $(TRAIN_PAGES)/$$seed/truth.json || ./$(BUILD_DIR)/tools/make_panel_pages $(TRAIN_PAGES)/$$seed --seed $$seed; \
 	done
 	./$(BUILD_DIR)/tools/train_finder --working-width=7000 $(BUILD_DIR)/panel_model.yml ../shared/pages ../shared/pages3 \
-		$(TRAIN_PAGES)/11 $(TRAIN_PAGES)/12 $(TRAIN_PAGES)/16 $(TRAIN_PAGES)/17 \
-		$(TRAIN_PAGES)/18 $(TRAIN_PAGES)/19 $(TRAIN_PAGES)/20 $(TRAIN_PAGES)/21 \
-		$(TRAIN_PAGES)/22 $(TRAIN_PAGES)/23 $(TRAIN_PAGES)/24 $(TRAIN_PAGES)/25 \
-		$(TRAIN_PAGES)/26 $(TRAIN_PAGES)/27
+		$(addprefix $(TRAIN_PAGES)/,$(TRAIN_SEEDS))
 	gzip -9n -c $(BUILD_DIR)/panel_model.yml > src/find/panel_model.yml.gz
 
 # Installs only what dpkg does not already report as installed.

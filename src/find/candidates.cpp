@@ -96,10 +96,6 @@ std::vector<Quad> quads_at_bridge(const cv::Mat& strokes, int bridge, double min
     return found;
 }
 
-}  // namespace
-
-namespace {
-
 // A filled frame with one corner lost (a glare as pale as the paper over
 // it) has five sides, one of them short: its corner is where the two sides
 // beside the short one meet.

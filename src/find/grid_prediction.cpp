@@ -248,6 +248,7 @@ std::vector<std::pair<size_t, size_t>> meeting_pairs(const std::vector<Quad>& fo
     const std::vector<MateGap> gaps = mate_gaps(found);
     std::vector<std::pair<size_t, size_t>> meeting;
     for (const MateGap& g : gaps) {
+        // Room for half a panel between is no meeting, whatever the gutter.
         if (g.between_sides >= 0.5 * g.length) continue;
         // The page's gutter this way, between other panels.
         std::vector<double> others;
@@ -265,10 +266,10 @@ std::vector<std::pair<size_t, size_t>> meeting_pairs(const std::vector<Quad>& fo
         // gutters of many.
         auto across = [&](const Quad& q) { return cv::norm(g.band_side == 0 ? q[3] - q[0] : q[1] - q[0]); };
         const double widths = across(found[g.first]) / std::max(1e-6, across(found[g.next]));
-        const bool one_size = widths > 1 / 1.1 && widths < 1.1;
-        if (g.between_sides >= std::max(0.01 * g.length, one_size ? meeting_share * gutter : 0.0)) continue;
-        meeting.emplace_back(g.first_length > g.next_length ? g.first : g.next,
-                             g.first_length > g.next_length ? g.next : g.first);
+        const bool one_width = widths > 1 / 1.1 && widths < 1.1;
+        if (g.between_sides >= std::max(0.01 * g.length, one_width ? meeting_share * gutter : 0.0)) continue;
+        if (g.first_length > g.next_length) meeting.emplace_back(g.first, g.next);
+        else meeting.emplace_back(g.next, g.first);
     }
     return meeting;
 }

@@ -118,6 +118,19 @@ DrawnPage exported_sheet() {
     return sheet;
 }
 
+// The sheet under a lamp at `centre`: each colour lifted by `lift`, given the
+// colour and the glare's strength there (1 at the centre, falling off over
+// `radius`).
+void under_a_lamp(DrawnPage& sheet, cv::Point2d centre, double radius,
+                  const std::function<double(double, double)>& lift) {
+    for (int y = 0; y < sheet.image.rows; ++y)
+        for (int x = 0; x < sheet.image.cols; ++x) {
+            const double r = std::hypot(x - centre.x, y - centre.y) / radius;
+            cv::Vec3b& p = sheet.image.at<cv::Vec3b>(y, x);
+            for (int c = 0; c < 3; ++c) p[c] = cv::saturate_cast<uchar>(lift(p[c], std::exp(-r * r)));
+        }
+}
+
 TEST(FindPanels, CleanScanGivesEveryFrameInReadingOrder) {
     const DrawnPage page = grid_page({1500, 2121}, 3, 2, 30, 5);
     expect_found(find_panels(page.image), page.panels);
@@ -139,12 +152,7 @@ TEST(FindPanels, AWholeRowWashedOutByAGlareAtTheFootOfTheSheet) {
     // A digital export's last row under a lamp's glare, the sky lifted to
     // the paper's white: the rows above give its place.
     DrawnPage sheet = exported_sheet();
-    for (int y = 0; y < sheet.image.rows; ++y)
-        for (int x = 0; x < sheet.image.cols; ++x) {
-            const double r = std::hypot(x - 750, y - 1750) / 600;
-            cv::Vec3b& p = sheet.image.at<cv::Vec3b>(y, x);
-            for (int c = 0; c < 3; ++c) p[c] = cv::saturate_cast<uchar>(p[c] + (255 - p[c]) * 0.6 * std::exp(-r * r));
-        }
+    under_a_lamp(sheet, {750, 1750}, 600, [](double p, double glare) { return p + (255 - p) * 0.6 * glare; });
     const DrawnPage photo = photographed(sheet, 5);
     const std::vector<Quad> found = find_panels(photo.image);
     ASSERT_EQ(found.size(), photo.panels.size());
@@ -189,12 +197,7 @@ TEST(FindPanels, ColourFillsInThinGreyFramesUnderAGlare) {
     // A digital export printed and photographed under a lamp whose glare
     // lifts the colours towards the paper's brightness.
     DrawnPage sheet = exported_sheet();
-    for (int y = 0; y < sheet.image.rows; ++y)
-        for (int x = 0; x < sheet.image.cols; ++x) {
-            const double r = std::hypot(x - 750, y - 1000) / 700;
-            cv::Vec3b& p = sheet.image.at<cv::Vec3b>(y, x);
-            for (int c = 0; c < 3; ++c) p[c] = cv::saturate_cast<uchar>(p[c] * (1 + 0.3 * std::exp(-r * r)));
-        }
+    under_a_lamp(sheet, {750, 1000}, 700, [](double p, double glare) { return p * (1 + 0.3 * glare); });
     const DrawnPage photo = photographed(sheet, 5);
     // Every panel, in order, its corners on the frames: the grey line is no
     // darker than the colours it holds, so from the paper the frame is
