@@ -357,6 +357,8 @@ PanelFindings find_panels_with_model(const cv::Mat& page, const PanelModel& mode
     // the next panel's frame, across the gutter the page keeps elsewhere.
     for (size_t i : run_over_a_gutter(findings.panels))
         findings.confidence[i] = std::min(findings.confidence[i], doubted_panel);
+    for (size_t i : slid_off_their_mates(findings.panels))
+        findings.confidence[i] = std::min(findings.confidence[i], doubted_panel);
     // A corner refined onto something other than its frame turns a side.
     for (size_t i : askew_panels(upright_panels(findings.panels, outlines), askew_degrees))
         findings.confidence[i] = std::min(findings.confidence[i], doubted_panel);

@@ -282,6 +282,48 @@ std::vector<size_t> run_over_a_gutter(const std::vector<Quad>& found) {
     return over;
 }
 
+// Offsets of a panel's lines from its mate's, as shares of their size across
+// the band, past which the two no longer share a line, and before which
+// neither is a step of the layout; mates further apart than this share of a
+// panel (two sheets side by side) keep lines of their own.
+constexpr double slid_least = 0.02, slid_most = 0.3, slid_apart = 0.3;
+
+std::vector<size_t> slid_off_their_mates(const std::vector<Quad>& found) {
+    std::vector<size_t> slid;
+    for (const MateGap& g : mate_gaps(found)) {
+        if (g.paper > slid_apart * g.length) continue;
+        const Quad& a = found[g.first];
+        const Quad& b = found[g.next];
+        // The band's two lines, each run the same way on both panels: top
+        // and bottom along a row, left and right down a column.
+        const bool row = g.band_side == 0;
+        const std::array<std::array<int, 2>, 2> lines =
+            row ? std::array<std::array<int, 2>, 2>{{{0, 1}, {3, 2}}} : std::array<std::array<int, 2>, 2>{{{0, 3}, {1, 2}}};
+        auto line = [](const Quad& q, std::array<int, 2> ends) {
+            const cv::Point2f d = q[ends[1]] - q[ends[0]];
+            return Line{q[ends[0]], d * float(1 / std::max(1e-6, cv::norm(d)))};
+        };
+        auto size_across = [&](const Quad& q) { return cv::norm(row ? q[3] - q[0] : q[1] - q[0]); };
+        const double size = 0.5 * (size_across(a) + size_across(b));
+        std::array<double, 2> offset{};
+        for (int k = 0; k < 2; ++k) {
+            // b's near corner from a's line, and a's near corner from b's.
+            const auto ends = lines[k];
+            const cv::Point2f b_near = b[ends[0]], a_near = a[ends[1]];
+            offset[k] = 0.5 * (across(line(a, ends), b_near) - across(line(b, ends), a_near)) / std::max(1e-6, size);
+        }
+        const double least = std::min(std::abs(offset[0]), std::abs(offset[1]));
+        const double most = std::max(std::abs(offset[0]), std::abs(offset[1]));
+        if (offset[0] * offset[1] > 0 && least >= slid_least && most < slid_most) {
+            slid.push_back(g.first);
+            slid.push_back(g.next);
+        }
+    }
+    std::sort(slid.begin(), slid.end());
+    slid.erase(std::unique(slid.begin(), slid.end()), slid.end());
+    return slid;
+}
+
 std::vector<Quad> cells_between_mates(const std::vector<Quad>& found) {
     std::vector<std::pair<double, Quad>> cells;
     const std::vector<MateGap> gaps = mate_gaps(found);

@@ -50,6 +50,14 @@ std::vector<size_t> run_over_a_gutter(const std::vector<Quad>& found);
 // The same pairs, each as (the longer that way, the other).
 std::vector<std::pair<size_t, size_t>> meeting_pairs(const std::vector<Quad>& found);
 
+// Panels whose next panel in their row (or column) stands off both of their
+// lines a little, and the same way: a row's panels share its lines, or stand
+// apart by much of a panel as a comic staggers them, so one of the two was
+// traced on lines a little off its frame (a frame faint at its corners, a
+// rule or a caption drawn near it). Both, as either may be the one.
+// Indices into `found`, ascending.
+std::vector<size_t> slid_off_their_mates(const std::vector<Quad>& found);
+
 // Panels one of whose sides turns by more than `degrees`, on the upright
 // page, both from the same side of the page's usual panel and from its own
 // opposite side: frames ruled on one sheet lie parallel, so a corner drawn
