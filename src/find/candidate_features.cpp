@@ -165,6 +165,7 @@ std::vector<CandidateFeatures> candidate_features(const std::vector<Candidate>& 
         f[k++] = float(std::min(row, 10));
         f[k++] = float(std::min(column, 10));
         const InkInside ink = ink_inside(c.inner, look);
+        CV_DbgAssert(k == ink_inside_feature);
         f[k++] = float(ink.area > 0 ? ink.strokes / ink.area : 0);
         f[k++] = float(ink.strokes > 0 ? ink.lines / ink.strokes : 0);
         f[k++] = float(std::min(strips, 5));

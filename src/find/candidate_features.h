@@ -15,6 +15,8 @@ namespace quadlift {
 // lies on the sheet.
 inline constexpr int feature_count = 32;
 using CandidateFeatures = std::array<float, feature_count>;
+// Where the share of an outline's inside that is stroke stands among them.
+inline constexpr int ink_inside_feature = 24;
 
 // The upright reduced page the outlines were found on.
 struct PageLook {

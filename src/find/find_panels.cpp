@@ -6,6 +6,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "find/corner_refine.h"
+#include "find/field_boxes.h"
 #include "find/frame_trace.h"
 #include "find/grid_prediction.h"
 #include "find/page_candidates.h"
@@ -358,6 +359,8 @@ PanelFindings find_panels_with_model(const cv::Mat& page, const PanelModel& mode
     for (size_t i : run_over_a_gutter(findings.panels))
         findings.confidence[i] = std::min(findings.confidence[i], doubted_panel);
     for (size_t i : slid_off_their_mates(findings.panels))
+        findings.confidence[i] = std::min(findings.confidence[i], doubted_panel);
+    for (size_t i : boxes_of_fields(findings.panels, outlines, probability))
         findings.confidence[i] = std::min(findings.confidence[i], doubted_panel);
     // A corner refined onto something other than its frame turns a side.
     for (size_t i : askew_panels(upright_panels(findings.panels, outlines), askew_degrees))

@@ -164,6 +164,34 @@ TEST(GridPrediction, AnOutlineThatRanOverAGutterOntoItsNeighbourIsNamed) {
     for (const Case& c : cases) EXPECT_EQ(run_over_a_gutter(c.found), c.over) << c.what;
 }
 
+// A row's panels share its lines, or a comic steps them by much of a panel;
+// a panel whose two lines both stand a little off its mate's, the same way,
+// or its mate, was traced off its frame.
+TEST(GridPrediction, APanelSlidALittleOffItsRowIsNamedWithItsMate) {
+    struct Case {
+        const char* what;
+        std::vector<Quad> found;
+        std::vector<size_t> slid;
+    };
+    const Grid grid = photographed_grid();
+    std::vector<Quad> slid_up = grid.cells_but(-1, -1);
+    slid_up[0] = grid.at(100, 60, 400, 460);
+    std::vector<Quad> taller = grid.cells_but(-1, -1);
+    taller[0] = grid.at(100, 80, 400, 520);
+    std::vector<Quad> stepped = laid_out(1, 2, 300, 400, 30, 0);
+    stepped[1] = grid.at(380, 50 + 160, 680, 450 + 160);
+    std::vector<Quad> two_sheets = laid_out(2, 2, 300, 180, 420, 20);
+    for (size_t k : {1, 3}) two_sheets[k] = grid.at(770, 56 + (k / 2) * 200.0f, 1070, 236 + (k / 2) * 200.0f);
+    const Case cases[] = {
+        {"a photographed grid", grid.cells_but(-1, -1), {}},
+        {"a panel slid up a tenth of its height", slid_up, {0, 1}},
+        {"a taller panel centred on its row", taller, {}},
+        {"a comic's panel stepped down much of its height", stepped, {}},
+        {"two sheets side by side, one a little lower", two_sheets, {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(slid_off_their_mates(c.found), c.slid) << c.what;
+}
+
 TEST(GridPrediction, AWholeRowMissedLiesBetweenTheRowsAboveAndBelow) {
     struct Case {
         const char* what;

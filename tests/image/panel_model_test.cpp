@@ -6,6 +6,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "find/candidate_features.h"
+#include "find/field_boxes.h"
 #include "find/page_outlines.h"
 #include "find/panel_model.h"
 #include "find/quad_geometry.h"
@@ -275,6 +276,46 @@ TEST(PanelFindings, AGridCellTheChoiceDoubtedIsUnsure) {
     for (const auto& c : cases) {
         const double confidence = predicted_cell_confidence(quad_of(c.cell), outlines, {c.probability});
         EXPECT_EQ(confidence < unsure_below, c.unsure) << c.what;
+    }
+}
+
+// Boxes of fields (shot, action, dialogue) stacked in an outline and filling
+// it, each holding a word or two, make it a box of fields, not a panel; the
+// parts of a drawing hold the drawing, a group of panels holds panels, and
+// a table's cells share its rules.
+TEST(PanelFindings, AnOutlineFilledWithBoxesOfFieldsIsNamed) {
+    PageOutlines outlines;
+    outlines.up.turn = upright_turn({1000, 1000}, 0);
+    const std::vector<Quad> panels{quad_of({100, 100, 600, 400})};
+    const std::vector<cv::Rect> apart{{105, 105, 590, 90}, {105, 205, 590, 140}, {105, 355, 590, 140}};
+    const std::vector<cv::Rect> ruled_on{{100, 100, 600, 100}, {100, 200, 600, 150}, {100, 350, 600, 150}};
+    const struct {
+        const char* what;
+        std::vector<cv::Rect> boxes;
+        std::vector<float> ink;
+        double probability;
+        std::vector<size_t> named;
+    } cases[] = {
+        {"empty boxes ruled apart", apart, {0.01f, 0.01f, 0.01f}, 0.05, {0}},
+        {"one of them holding a shot number", apart, {0.1f, 0.01f, 0.01f}, 0.05, {0}},
+        {"a sky and the ground under a horizon", {{105, 105, 590, 190}, {105, 305, 590, 190}}, {0.05f, 0.1f}, 0.05, {}},
+        {"a group of panels", apart, {0.01f, 0.01f, 0.01f}, 0.6, {}},
+        {"a table's cells on its rules", ruled_on, {0.01f, 0.01f, 0.01f}, 0.05, {}},
+    };
+    for (const auto& c : cases) {
+        outlines.all.clear();
+        outlines.features.clear();
+        for (size_t k = 0; k < c.boxes.size(); ++k) {
+            Candidate box;
+            box.quad = box.inner = quad_of(c.boxes[k]);
+            box.support = 1;
+            outlines.all.push_back(box);
+            CandidateFeatures f{};
+            f[ink_inside_feature] = c.ink[k];
+            outlines.features.push_back(f);
+        }
+        const std::vector<double> probability(c.boxes.size(), c.probability);
+        EXPECT_EQ(boxes_of_fields(panels, outlines, probability), c.named) << c.what;
     }
 }
 
