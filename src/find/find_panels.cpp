@@ -260,6 +260,18 @@ Quad on_page(const Quad& upright, const PageOutlines& outlines) {
     return to_page(q, outlines.scale);
 }
 
+bool up_to_the_sheets_edge(const std::vector<Quad>& panels, const PageOutlines& outlines) {
+    if (outlines.up.sheet.empty() || panels.size() < 2) return false;
+    std::vector<double> sides;
+    double margin = 1e18;
+    for (const Quad& u : upright_panels(panels, outlines)) {
+        for (const auto& p : u) margin = std::min(margin, cv::pointPolygonTest(outlines.up.sheet, p, true));
+        sides.push_back(std::min(cv::norm(u[1] - u[0]), cv::norm(u[3] - u[0])));
+    }
+    std::nth_element(sides.begin(), sides.begin() + sides.size() / 2, sides.end());
+    return margin < least_sheet_margin * sides[sides.size() / 2];
+}
+
 PanelFindings find_panels_with_confidence(const cv::Mat& page) {
     return find_panels_with_model(page, PanelModel::built_in());
 }
@@ -391,7 +403,9 @@ PanelFindings find_panels_with_model(const cv::Mat& page, const PanelModel& mode
     // outline at all; one whose outlines were all left saw frames too faint
     // or too broken to judge.
     const bool all_left = findings.panels.empty() && !outlines.all.empty();
-    findings.may_miss = possible_left || doubtful_taken || small_and_alone || all_left ||
+    // Panels found up to the paper's edge met a shadow's edge taken for it.
+    const bool up_to_the_edge = up_to_the_sheets_edge(findings.panels, outlines);
+    findings.may_miss = possible_left || doubtful_taken || small_and_alone || all_left || up_to_the_edge ||
                         !predicted_cells(findings.panels).empty() || gap_between_mates(findings.panels);
     return findings;
 }

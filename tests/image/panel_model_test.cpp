@@ -279,6 +279,34 @@ TEST(PanelFindings, AGridCellTheChoiceDoubtedIsUnsure) {
     }
 }
 
+// A sheet keeps a margin round its frames: a grid found right up to the
+// edge of the paper met a shadow's edge, with the rows under it cut off. A
+// scan has no sheet's edge to reach.
+TEST(PanelFindings, PanelsUpToTheSheetsEdgeMayMissMore) {
+    PageOutlines photographed;
+    photographed.up.turn = upright_turn({1000, 1000}, 0);
+    photographed.up.sheet = {{50, 50}, {950, 50}, {950, 950}, {50, 950}};
+    PageOutlines scanned = photographed;
+    scanned.up.sheet.clear();
+    const std::vector<Quad> with_a_margin{quad_of({100, 100, 380, 300}), quad_of({420, 100, 380, 300}),
+                                          quad_of({100, 440, 380, 300}), quad_of({420, 440, 380, 300})};
+    std::vector<Quad> cut_off = with_a_margin;
+    cut_off[2] = quad_of({100, 650, 380, 300});
+    cut_off[3] = quad_of({420, 650, 380, 300});
+    const struct {
+        const char* what;
+        std::vector<Quad> panels;
+        const PageOutlines& outlines;
+        bool may_miss;
+    } cases[] = {
+        {"a grid with a margin", with_a_margin, photographed, false},
+        {"a grid up to the sheet's edge", cut_off, photographed, true},
+        {"a full-page panel", {quad_of({50, 50, 900, 900})}, photographed, false},
+        {"the grid on a scan", cut_off, scanned, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(up_to_the_sheets_edge(c.panels, c.outlines), c.may_miss) << c.what;
+}
+
 // Boxes of fields (shot, action, dialogue) stacked in an outline and filling
 // it, each holding a word or two, make it a box of fields, not a panel; the
 // parts of a drawing hold the drawing, a group of panels holds panels, and
