@@ -7,6 +7,7 @@
 
 #include "find/corner_refine.h"
 #include "find/field_boxes.h"
+#include "find/sheet_room.h"
 #include "find/frame_trace.h"
 #include "find/grid_prediction.h"
 #include "find/page_candidates.h"
@@ -115,18 +116,6 @@ void grow_to_grid(const cv::Mat& page, std::vector<Quad>& found, std::vector<dou
                 }
             if (!grew) break;
         }
-}
-
-// Panels on the page seen upright, in the reduced page's pixels.
-std::vector<Quad> upright_panels(const std::vector<Quad>& panels, const PageOutlines& outlines) {
-    std::vector<Quad> upright;
-    for (const Quad& q : panels) {
-        const Quad reduced = to_reduced(q, outlines.scale);
-        Quad u;
-        for (int k = 0; k < 4; ++k) u[k] = apply(outlines.up.turn.forward, reduced[k]);
-        upright.push_back(u);
-    }
-    return upright;
 }
 
 // Whether the outline lies on the sheet (the whole page where none was
@@ -260,16 +249,15 @@ Quad on_page(const Quad& upright, const PageOutlines& outlines) {
     return to_page(q, outlines.scale);
 }
 
-bool up_to_the_sheets_edge(const std::vector<Quad>& panels, const PageOutlines& outlines) {
-    if (outlines.up.sheet.empty() || panels.size() < 2) return false;
-    std::vector<double> sides;
-    double margin = 1e18;
-    for (const Quad& u : upright_panels(panels, outlines)) {
-        for (const auto& p : u) margin = std::min(margin, cv::pointPolygonTest(outlines.up.sheet, p, true));
-        sides.push_back(std::min(cv::norm(u[1] - u[0]), cv::norm(u[3] - u[0])));
+std::vector<Quad> upright_panels(const std::vector<Quad>& panels, const PageOutlines& outlines) {
+    std::vector<Quad> upright;
+    for (const Quad& q : panels) {
+        const Quad reduced = to_reduced(q, outlines.scale);
+        Quad u;
+        for (int k = 0; k < 4; ++k) u[k] = apply(outlines.up.turn.forward, reduced[k]);
+        upright.push_back(u);
     }
-    std::nth_element(sides.begin(), sides.begin() + sides.size() / 2, sides.end());
-    return margin < least_sheet_margin * sides[sides.size() / 2];
+    return upright;
 }
 
 PanelFindings find_panels_with_confidence(const cv::Mat& page) {
@@ -405,7 +393,9 @@ PanelFindings find_panels_with_model(const cv::Mat& page, const PanelModel& mode
     const bool all_left = findings.panels.empty() && !outlines.all.empty();
     // Panels found up to the paper's edge met a shadow's edge taken for it.
     const bool up_to_the_edge = up_to_the_sheets_edge(findings.panels, outlines);
-    findings.may_miss = possible_left || doubtful_taken || small_and_alone || all_left || up_to_the_edge ||
+    // A column of frames too faint to propose leaves its drawings.
+    const bool column_unseen = room_for_a_column(findings.panels, outlines);
+    findings.may_miss = possible_left || doubtful_taken || small_and_alone || all_left || up_to_the_edge || column_unseen ||
                         !predicted_cells(findings.panels).empty() || gap_between_mates(findings.panels);
     return findings;
 }

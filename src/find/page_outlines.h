@@ -29,6 +29,8 @@ PageOutlines page_outlines(const cv::Mat& page, bool structural_too = true);
 
 // An upright outline's corners in the page's own pixels.
 Quad on_page(const Quad& upright, const PageOutlines& outlines);
+// Panels (page pixels) on the page seen upright, in the reduced page's pixels.
+std::vector<Quad> upright_panels(const std::vector<Quad>& panels, const PageOutlines& outlines);
 
 // The learned choice takes outlines at least this likely to be panels.
 inline constexpr double panel_probability = 0.5;
@@ -76,12 +78,6 @@ inline constexpr double doubted_panel = 0.5;  // under unsure_below
 // A side turned this far from the page's usual panel's, about a twentieth
 // of its length, puts a corner off its frame.
 inline constexpr double askew_degrees = 3.0;
-// Whether panels (two or more, page pixels) reach closer to the sheet's edge
-// than least_sheet_margin of their usual short side: a sheet keeps a margin
-// round its frames, so the edge found there is a shadow's, and panels under
-// the shadow may have been cut off with the paper.
-inline constexpr double least_sheet_margin = 0.05;
-bool up_to_the_sheets_edge(const std::vector<Quad>& panels, const PageOutlines& outlines);
 // A page whose only panel covers less of its sheet than this may miss others.
 inline constexpr double lone_panel_share = 0.35;
 double predicted_cell_confidence(const Quad& cell, const PageOutlines& outlines,

@@ -7,6 +7,7 @@
 
 #include "find/candidate_features.h"
 #include "find/field_boxes.h"
+#include "find/sheet_room.h"
 #include "find/page_outlines.h"
 #include "find/panel_model.h"
 #include "find/quad_geometry.h"
@@ -305,6 +306,43 @@ TEST(PanelFindings, PanelsUpToTheSheetsEdgeMayMissMore) {
         {"the grid on a scan", cut_off, scanned, false},
     };
     for (const auto& c : cases) EXPECT_EQ(up_to_the_sheets_edge(c.panels, c.outlines), c.may_miss) << c.what;
+}
+
+// A column of panels on a sheet with room for another beside it: where
+// drawings lie there and no outline was proposed, a column's frames were
+// too faint to see. A table's columns beside the panels are proposed as
+// cells, and blank paper holds no drawing.
+TEST(PanelFindings, DrawingsBesideAColumnWithNoOutlineMayBeAColumnMissed) {
+    PageOutlines drawn;
+    drawn.up.turn = upright_turn({1000, 1000}, 0);
+    drawn.up.sheet = {{50, 50}, {950, 50}, {950, 950}, {50, 950}};
+    drawn.up.strokes = cv::Mat::zeros(1000, 1000, CV_8UC1);
+    PageOutlines blank = drawn;
+    blank.up.strokes = drawn.up.strokes.clone();
+    for (int k = 0; k < 3; ++k)
+        cv::ellipse(drawn.up.strokes, cv::Point(700, 230 + 280 * k), cv::Size(120, 60), 20, 0, 300, 255, 3);
+    PageOutlines with_a_table = drawn;
+    Candidate cell;
+    cell.quad = quad_of({520, 100, 380, 240});
+    with_a_table.all = {cell};
+    PageOutlines scanned = drawn;
+    scanned.up.sheet.clear();
+    const std::vector<Quad> column{quad_of({100, 100, 380, 240}), quad_of({100, 380, 380, 240}),
+                                   quad_of({100, 660, 380, 240})};
+    const std::vector<Quad> two_columns{column[0], quad_of({520, 100, 380, 240})};
+    const struct {
+        const char* what;
+        std::vector<Quad> panels;
+        const PageOutlines& outlines;
+        bool may_miss;
+    } cases[] = {
+        {"drawings beside a column", column, drawn, true},
+        {"a table beside it", column, with_a_table, false},
+        {"blank paper beside it", column, blank, false},
+        {"no room beside two columns", two_columns, drawn, false},
+        {"a scan", column, scanned, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(room_for_a_column(c.panels, c.outlines), c.may_miss) << c.what;
 }
 
 // Boxes of fields (shot, action, dialogue) stacked in an outline and filling
