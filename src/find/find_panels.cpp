@@ -118,17 +118,16 @@ void grow_to_grid(const cv::Mat& page, std::vector<Quad>& found, std::vector<dou
         }
 }
 
-// Whether the outline lies on the sheet (the whole page where none was
-// found), clear of its edge by a hundredth of the page's short side.
-bool on_the_sheet(const Quad& q, const PageOutlines& outlines) {
+// Whether the outline lies on the sheet (upright; the whole page when there
+// is none), clear of its edge by a hundredth of the page's short side.
+bool on_the_sheet(const Quad& q, const PageOutlines& outlines, const std::vector<cv::Point>& sheet) {
     const Quad upright = upright_panels({q}, outlines)[0];
     const cv::Size size = outlines.up.turn.size;
     const double clear = 0.01 * std::min(size.width, size.height);
     for (const cv::Point2f& p : upright) {
         const bool inside =
-            outlines.up.sheet.empty()
-                ? p.x >= clear && p.y >= clear && p.x <= size.width - clear && p.y <= size.height - clear
-                : cv::pointPolygonTest(outlines.up.sheet, p, true) >= clear;
+            sheet.empty() ? p.x >= clear && p.y >= clear && p.x <= size.width - clear && p.y <= size.height - clear
+                          : cv::pointPolygonTest(sheet, p, true) >= clear;
         if (!inside) return false;
     }
     return true;
@@ -308,15 +307,21 @@ PanelFindings find_panels_with_model(const cv::Mat& page, const PanelModel& mode
     add_cells(predicted_cells(found));
     add_cells(cells_between_mates(found));
     // Each row or column found beyond the grid's end may have another
-    // beyond it, on the sheet: its edge against a desk is no frame.
+    // beyond it, on the sheet: its edge against a desk is no frame. A grid
+    // found up to that edge met a shadow's edge taken for the paper's, and
+    // is followed on past it.
+    const bool at_the_edge = up_to_the_sheets_edge(found, outlines);
+    const std::vector<cv::Point> sheet = at_the_edge ? std::vector<cv::Point>{} : outlines.up.sheet;
+    const size_t before_beyond = found.size();
     for (size_t before = 0; before != found.size() && found.size() < 64;) {
         before = found.size();
         std::vector<Quad> beyond = cells_beyond_mates(found);
-        std::erase_if(beyond, [&](const Quad& cell) { return !on_the_sheet(cell, outlines); });
+        std::erase_if(beyond, [&](const Quad& cell) { return !on_the_sheet(cell, outlines, sheet); });
         // From the paper outside only where the sheet's edge is known to be
         // clear of it: a desk's edge along the paper is a step like a frame's.
-        add_cells(beyond, !outlines.up.sheet.empty());
+        add_cells(beyond, !sheet.empty());
     }
+    const bool followed_past_the_edge = at_the_edge && found.size() > before_beyond;
     drop_pulled_away(found);
     // Lone frames come last: a guess does not set the rows and columns
     // that other panels are looked for along.
@@ -391,8 +396,9 @@ PanelFindings find_panels_with_model(const cv::Mat& page, const PanelModel& mode
     // outline at all; one whose outlines were all left saw frames too faint
     // or too broken to judge.
     const bool all_left = findings.panels.empty() && !outlines.all.empty();
-    // Panels found up to the paper's edge met a shadow's edge taken for it.
-    const bool up_to_the_edge = up_to_the_sheets_edge(findings.panels, outlines);
+    // Panels found up to the paper's edge met a shadow's edge taken for it,
+    // unless the grid was followed on beyond it.
+    const bool up_to_the_edge = !followed_past_the_edge && up_to_the_sheets_edge(findings.panels, outlines);
     // A column of frames too faint to propose leaves its drawings.
     const bool column_unseen = room_for_a_column(findings.panels, outlines);
     findings.may_miss = possible_left || doubtful_taken || small_and_alone || all_left || up_to_the_edge || column_unseen ||

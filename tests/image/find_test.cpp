@@ -186,6 +186,34 @@ TEST(FindPanels, PhotographInPerspectiveOnADesk) {
     expect_found(find_panels(photo.image), photo.panels, 0.006);
 }
 
+// A shadow over the sheet's foot, its edge running along the frames above
+// the last row, leaves the paper the desk's colour: that edge passes for the
+// paper's, but the panels found run right up to it, where a sheet keeps a
+// margin, and the row under the shadow is found past it.
+TEST(FindPanels, TheRowUnderAShadowWhoseEdgeRunsAlongAGutter) {
+    DrawnPage photo = photographed(grid_page({1500, 2121}, 3, 2, 80, 5), 4);
+    const cv::Point2f above = (photo.panels[2][3] + photo.panels[3][2]) * 0.5f;
+    const cv::Point2f below = (photo.panels[4][0] + photo.panels[5][1]) * 0.5f;
+    const cv::Point2f edge = above + (below - above) * 0.2f;
+    const cv::Point2f slope = photo.panels[3][2] - photo.panels[2][3];
+    const float rise = slope.y / slope.x;
+    const int w = photo.image.cols, h = photo.image.rows;
+    const std::vector<cv::Point> shade{{0, cvRound(edge.y - rise * edge.x)},
+                                       {w, cvRound(edge.y + rise * (w - edge.x))}, {w, h}, {0, h}};
+    // The shadow leaves the paper the desk's colour.
+    cv::Mat mask(photo.image.size(), CV_8UC1, cv::Scalar(0));
+    cv::fillConvexPoly(mask, shade, cv::Scalar(255));
+    cv::Mat grey, paper;
+    cv::cvtColor(photo.image, grey, cv::COLOR_BGR2GRAY);
+    cv::threshold(grey, paper, 110, 255, cv::THRESH_BINARY);
+    cv::Mat dimmed;
+    cv::multiply(photo.image, cv::Scalar(60 / 255.0, 75 / 255.0, 90 / 255.0), dimmed);
+    dimmed.copyTo(photo.image, mask & paper);
+    const PanelFindings found = find_panels_with_confidence(photo.image);
+    expect_found(found.panels, photo.panels, 0.01);
+    EXPECT_FALSE(found.may_miss);
+}
+
 TEST(FindPanels, ASheetPhotographedSteeplyFromItsFoot) {
     // The sheet's far edge two thirds as wide as its near one: no turn of
     // the picture lays its frames along the axes.
