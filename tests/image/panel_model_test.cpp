@@ -280,13 +280,34 @@ TEST(PanelFindings, AGridCellTheChoiceDoubtedIsUnsure) {
     }
 }
 
+// A 1000 × 1000 page seen square on, its sheet 50 in from each edge, with
+// no strokes yet.
+PageOutlines sheet_on_a_desk() {
+    PageOutlines outlines;
+    outlines.up.turn = upright_turn({1000, 1000}, 0);
+    outlines.up.sheet = {{50, 50}, {950, 50}, {950, 950}, {50, 950}};
+    outlines.up.strokes = cv::Mat::zeros(1000, 1000, CV_8UC1);
+    return outlines;
+}
+
+// What a page's sheet says of the panels found on it: whether it may miss more.
+struct SheetCase {
+    const char* what;
+    std::vector<Quad> panels;
+    const PageOutlines& outlines;
+    bool may_miss;
+};
+
+void expect_may_miss(const std::vector<SheetCase>& cases,
+                     bool (*says)(const std::vector<Quad>&, const PageOutlines&)) {
+    for (const SheetCase& c : cases) EXPECT_EQ(says(c.panels, c.outlines), c.may_miss) << c.what;
+}
+
 // A sheet keeps a margin round its frames: a grid found right up to the
 // edge of the paper met a shadow's edge, with the rows under it cut off. A
 // scan has no sheet's edge to reach.
 TEST(PanelFindings, PanelsUpToTheSheetsEdgeMayMissMore) {
-    PageOutlines photographed;
-    photographed.up.turn = upright_turn({1000, 1000}, 0);
-    photographed.up.sheet = {{50, 50}, {950, 50}, {950, 950}, {50, 950}};
+    const PageOutlines photographed = sheet_on_a_desk();
     PageOutlines scanned = photographed;
     scanned.up.sheet.clear();
     const std::vector<Quad> with_a_margin{quad_of({100, 100, 380, 300}), quad_of({420, 100, 380, 300}),
@@ -294,18 +315,11 @@ TEST(PanelFindings, PanelsUpToTheSheetsEdgeMayMissMore) {
     std::vector<Quad> cut_off = with_a_margin;
     cut_off[2] = quad_of({100, 650, 380, 300});
     cut_off[3] = quad_of({420, 650, 380, 300});
-    const struct {
-        const char* what;
-        std::vector<Quad> panels;
-        const PageOutlines& outlines;
-        bool may_miss;
-    } cases[] = {
-        {"a grid with a margin", with_a_margin, photographed, false},
-        {"a grid up to the sheet's edge", cut_off, photographed, true},
-        {"a full-page panel", {quad_of({50, 50, 900, 900})}, photographed, false},
-        {"the grid on a scan", cut_off, scanned, false},
-    };
-    for (const auto& c : cases) EXPECT_EQ(up_to_the_sheets_edge(c.panels, c.outlines), c.may_miss) << c.what;
+    expect_may_miss({{"a grid with a margin", with_a_margin, photographed, false},
+                     {"a grid up to the sheet's edge", cut_off, photographed, true},
+                     {"a full-page panel", {quad_of({50, 50, 900, 900})}, photographed, false},
+                     {"the grid on a scan", cut_off, scanned, false}},
+                    up_to_the_sheets_edge);
 }
 
 // A column of panels on a sheet with room for another beside it: where
@@ -313,12 +327,8 @@ TEST(PanelFindings, PanelsUpToTheSheetsEdgeMayMissMore) {
 // too faint to see. A table's columns beside the panels are proposed as
 // cells, and blank paper holds no drawing.
 TEST(PanelFindings, DrawingsBesideAColumnWithNoOutlineMayBeAColumnMissed) {
-    PageOutlines drawn;
-    drawn.up.turn = upright_turn({1000, 1000}, 0);
-    drawn.up.sheet = {{50, 50}, {950, 50}, {950, 950}, {50, 950}};
-    drawn.up.strokes = cv::Mat::zeros(1000, 1000, CV_8UC1);
-    PageOutlines blank = drawn;
-    blank.up.strokes = drawn.up.strokes.clone();
+    const PageOutlines blank = sheet_on_a_desk();
+    PageOutlines drawn = sheet_on_a_desk();
     for (int k = 0; k < 3; ++k)
         cv::ellipse(drawn.up.strokes, cv::Point(700, 230 + 280 * k), cv::Size(120, 60), 20, 0, 300, 255, 3);
     PageOutlines with_a_table = drawn;
@@ -330,19 +340,12 @@ TEST(PanelFindings, DrawingsBesideAColumnWithNoOutlineMayBeAColumnMissed) {
     const std::vector<Quad> column{quad_of({100, 100, 380, 240}), quad_of({100, 380, 380, 240}),
                                    quad_of({100, 660, 380, 240})};
     const std::vector<Quad> two_columns{column[0], quad_of({520, 100, 380, 240})};
-    const struct {
-        const char* what;
-        std::vector<Quad> panels;
-        const PageOutlines& outlines;
-        bool may_miss;
-    } cases[] = {
-        {"drawings beside a column", column, drawn, true},
-        {"a table beside it", column, with_a_table, false},
-        {"blank paper beside it", column, blank, false},
-        {"no room beside two columns", two_columns, drawn, false},
-        {"a scan", column, scanned, false},
-    };
-    for (const auto& c : cases) EXPECT_EQ(room_for_a_column(c.panels, c.outlines), c.may_miss) << c.what;
+    expect_may_miss({{"drawings beside a column", column, drawn, true},
+                     {"a table beside it", column, with_a_table, false},
+                     {"blank paper beside it", column, blank, false},
+                     {"no room beside two columns", two_columns, drawn, false},
+                     {"a scan", column, scanned, false}},
+                    room_for_a_column);
 }
 
 // Boxes of fields (shot, action, dialogue) stacked in an outline and filling
