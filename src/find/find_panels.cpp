@@ -284,11 +284,14 @@ PanelFindings find_panels_with_model(const cv::Mat& page, const PanelModel& mode
         for (int i = 1; i < 4; ++i) shortest = std::min(shortest, side_length(q, i));
         return shortest < 0.8 * min_side * s || !is_convex(q);
     };
+    // Which panels were found from the grid's rows and columns.
+    std::vector<bool> from_grid;
     auto drop_pulled_away = [&](std::vector<Quad>& quads) {
         for (size_t k = quads.size(); k-- > 0;)
             if (pulled_away(quads[k])) {
                 quads.erase(quads.begin() + k);
                 confidence.erase(confidence.begin() + k);
+                if (k < from_grid.size()) from_grid.erase(from_grid.begin() + k);
             }
     };
     std::vector<double> measured;
@@ -298,10 +301,12 @@ PanelFindings find_panels_with_model(const cv::Mat& page, const PanelModel& mode
         if (measured[i] < 0.5) confidence[i] *= measured[i];
     drop_pulled_away(found);
     grow_to_grid(page, found, confidence, outlines, probability);
+    from_grid.assign(found.size(), false);
     auto add_cells = [&](const std::vector<Quad>& cells, bool from_outside = true) {
         for (const Quad& cell : framed_cells(page, cells, s, from_outside)) {
             found.push_back(cell);
             confidence.push_back(predicted_cell_confidence(cell, outlines, probability));
+            from_grid.push_back(true);
         }
     };
     add_cells(predicted_cells(found));
@@ -336,6 +341,7 @@ PanelFindings find_panels_with_model(const cv::Mat& page, const PanelModel& mode
             continue;
         found.push_back(q);
         confidence.push_back(doubted_panel * std::min(1.0, 2 * lone_measured[i]));
+        from_grid.push_back(false);
     }
     // A panel with a corner drawn onto something else (a perspective line
     // meeting its frame near the corner) is measured again between its row's
@@ -355,9 +361,11 @@ PanelFindings find_panels_with_model(const cv::Mat& page, const PanelModel& mode
         }
     // Each outline keeps its confidence through the reading order.
     findings.panels = in_reading_order(found);
+    std::vector<bool> in_order_from_grid;
     for (size_t i = 0; i < findings.panels.size(); ++i) {
         const auto at = std::find(found.begin(), found.end(), findings.panels[i]) - found.begin();
         findings.confidence.push_back(confidence[at]);
+        in_order_from_grid.push_back(from_grid[at]);
     }
     // A frame hidden under tone or lost in grain lets an outline run on to
     // the next panel's frame, across the gutter the page keeps elsewhere.
@@ -369,6 +377,13 @@ PanelFindings find_panels_with_model(const cv::Mat& page, const PanelModel& mode
         findings.confidence[i] = std::min(findings.confidence[i], doubted_panel);
     // A corner refined onto something other than its frame turns a side.
     for (size_t i : askew_panels(upright_panels(findings.panels, outlines), askew_degrees))
+        findings.confidence[i] = std::min(findings.confidence[i], doubted_panel);
+    // Cells found along the lines of a panel the finder doubts, with none
+    // it is sure of, share that doubt: a table's column of writing beside
+    // its pictures is found from the one of its cells the choice half took.
+    std::vector<bool> doubted;
+    for (double c : findings.confidence) doubted.push_back(c < unsure_below);
+    for (size_t i : along_doubted_lines(findings.panels, in_order_from_grid, doubted))
         findings.confidence[i] = std::min(findings.confidence[i], doubted_panel);
     for (size_t i = 0; i < findings.panels.size(); ++i)
         if (findings.confidence[i] < unsure_below) findings.unsure.push_back(int(i));

@@ -324,6 +324,27 @@ std::vector<size_t> slid_off_their_mates(const std::vector<Quad>& found) {
     return slid;
 }
 
+std::vector<size_t> along_doubted_lines(const std::vector<Quad>& found, const std::vector<bool>& from_grid,
+                                        const std::vector<bool>& unsure) {
+    std::vector<size_t> doubted;
+    for (size_t i = 0; i < found.size(); ++i) {
+        if (!from_grid[i]) continue;
+        for (int band_side : {0, 1}) {
+            bool sure_mate = false, unsure_mate = false;
+            for (size_t j = 0; j < found.size(); ++j) {
+                if (j == i || !same_band(found[i], found[j], band_side)) continue;
+                if (unsure[j]) unsure_mate = true;
+                else if (!from_grid[j]) sure_mate = true;
+            }
+            if (unsure_mate && !sure_mate) {
+                doubted.push_back(i);
+                break;
+            }
+        }
+    }
+    return doubted;
+}
+
 std::vector<Quad> cells_between_mates(const std::vector<Quad>& found) {
     std::vector<std::pair<double, Quad>> cells;
     const std::vector<MateGap> gaps = mate_gaps(found);

@@ -58,6 +58,13 @@ std::vector<std::pair<size_t, size_t>> meeting_pairs(const std::vector<Quad>& fo
 // Indices into `found`, ascending.
 std::vector<size_t> slid_off_their_mates(const std::vector<Quad>& found);
 
+// Cells found from the grid (`from_grid`) whose row or column holds no
+// panel the finder is sure of but such cells, and one it is unsure of: the
+// lines they were found along are no surer than that one. Indices into
+// `found`, ascending.
+std::vector<size_t> along_doubted_lines(const std::vector<Quad>& found, const std::vector<bool>& from_grid,
+                                        const std::vector<bool>& unsure);
+
 // Panels one of whose sides turns by more than `degrees`, on the upright
 // page, both from the same side of the page's usual panel and from its own
 // opposite side: frames ruled on one sheet lie parallel, so a corner drawn

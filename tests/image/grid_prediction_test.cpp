@@ -192,6 +192,29 @@ TEST(GridPrediction, APanelSlidALittleOffItsRowIsNamedWithItsMate) {
     for (const Case& c : cases) EXPECT_EQ(slid_off_their_mates(c.found), c.slid) << c.what;
 }
 
+// Cells found from the grid along the lines of a panel the finder doubts,
+// with no panel it is sure of beside them, are no surer than that panel: a
+// column of writing found from one cell half taken for a panel.
+TEST(GridPrediction, CellsFoundAlongADoubtedPanelsLinesShareItsDoubt) {
+    const std::vector<Quad> grid = laid_out(3, 2, 300, 200, 30, 40);  // rows of two
+    auto flags = [](std::vector<size_t> set) {
+        std::vector<bool> on(6, false);
+        for (size_t i : set) on[i] = true;
+        return on;
+    };
+    const struct {
+        const char* what;
+        std::vector<size_t> from_grid, unsure, doubted;
+    } cases[] = {
+        {"a column found from its doubted top cell", {3, 5}, {1}, {3, 5}},
+        {"a cell with a sure panel in its column", {3}, {1}, {}},
+        {"a cell whose only row mate is doubted", {3}, {2}, {3}},
+        {"cells along sure panels", {3, 5}, {}, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(along_doubted_lines(grid, flags(c.from_grid), flags(c.unsure)), c.doubted) << c.what;
+}
+
 TEST(GridPrediction, AWholeRowMissedLiesBetweenTheRowsAboveAndBelow) {
     struct Case {
         const char* what;
