@@ -54,6 +54,9 @@ public:
     QString page_file_name;   // the shown page's file name; image_path may since have been emptied
     cv::Mat original_image;   // empty while no page is loaded
     cv::Mat adjusted_image;   // shares original_image's pixels until adjusted
+    // The size the page was decoded at, and the working size it was rescaled
+    // to from there: "Find Panels" looks at the page at its own size.
+    cv::Size decoded_size, decoded_working_size;
     Panels panels;
     std::vector<cv::Mat> processed_panels;
     bool selection_mode = false;

@@ -33,6 +33,8 @@ void Quadlift::rescale_and_take_page(const cv::Mat& decoded, const QString& path
     main_area->layout()->activate();  // the view takes back the bar's room before the new page is fitted
     release_canvases();  // sized and drawn for the previous page
     original_image = std::move(page);
+    decoded_size = decoded.size();
+    decoded_working_size = original_image.size();
     // Images are values: the adjusted page shares these pixels until an
     // adjustment replaces it as a whole.
     adjusted_image = original_image;
@@ -126,6 +128,7 @@ void Quadlift::clear_image() {
     image_path.reset();
     original_image = cv::Mat();
     adjusted_image = cv::Mat();
+    decoded_size = decoded_working_size = cv::Size();
     selection_image = cv::Mat();
     page_file_name.clear();
     release_canvases();

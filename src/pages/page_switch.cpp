@@ -114,6 +114,8 @@ bool StoryboardFlow::take_page(int index, WorkingPage working) {
         page.panels = kept_on_page(page.panels, page.working_size);
     }
     page.page_size = working.decoded_size;
+    app_.decoded_size = working.decoded_size;
+    app_.decoded_working_size = app_.original_image.size();
     app_.panels = page.panels;
     app_.current_points = page.corners;
     QObject::disconnect(history_link_);

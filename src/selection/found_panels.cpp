@@ -1,5 +1,7 @@
 #include <algorithm>
 
+#include <opencv2/imgproc.hpp>
+
 #include "app/busy_cursor.h"
 #include "app/quadlift.h"
 #include "app/wording.h"
@@ -7,6 +9,7 @@
 #include "selection/corner_drag.h"
 #include "shapes/page_pixels.h"
 #include "shapes/unsure_panels.h"
+#include "storyboard/page_finding.h"
 #include "storyboard/panel_finder.h"
 
 namespace quadlift {
@@ -29,9 +32,16 @@ void Quadlift::find_and_add_panels() {
     set_status(QStringLiteral("Finding panels..."));
     flush_redraws();
     PanelFindings findings;
+    // The finder looks at the page (as adjusted) at the size it was decoded:
+    // enlarging it to the working width blurs faint frames, and the storyboard
+    // finds its pages at that size too.
+    const bool enlarged = decoded_working_size == adjusted_image.size() && !decoded_size.empty() &&
+                          decoded_size.width < adjusted_image.cols;
     try {
         BusyCursor busy;
-        findings = window_finder()(adjusted_image);
+        cv::Mat seen = adjusted_image;
+        if (enlarged) cv::resize(adjusted_image, seen, decoded_size, 0, 0, cv::INTER_AREA);
+        findings = window_finder()(seen);
     } catch (const std::exception& e) {
         say(QStringLiteral("Error finding panels: %1").arg(QString::fromUtf8(e.what())));
         set_status(QStringLiteral("Finding panels failed. Mark them by clicking their corners."));
@@ -45,7 +55,9 @@ void Quadlift::find_and_add_panels() {
     Panels marked = panels;
     Panels added;
     Panels found_panels;
-    for (const Quad& quad : found) found_panels.push_back(to_page_pixels(quad, adjusted_image.size()));
+    if (enlarged) found_panels = working_panels(found, decoded_size, adjusted_image.size());
+    else
+        for (const Quad& quad : found) found_panels.push_back(to_page_pixels(quad, adjusted_image.size()));
     flag_unsure(found_panels, findings.unsure);
     for (const Panel& panel : found_panels) {
         if (overlaps_any(panel, marked)) continue;

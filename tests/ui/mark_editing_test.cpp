@@ -10,6 +10,7 @@
 
 #include "selection/corner_drag.h"
 #include "support/pages.h"
+#include "support/scripted_finder.h"
 #include "support/ui_support.h"
 #include "view/image_label.h"
 
@@ -401,6 +402,31 @@ TEST_F(Editing, FindWorksOnlyInSelectionModeAndSaysWhenThereIsNothing) {
     t.app->status_var = QStringLiteral("unchanged");
     key(Qt::Key_F, Qt::ControlModifier);
     EXPECT_EQ(t.status(), "unchanged") << "Ctrl+F only in selection mode";
+}
+
+// A page enlarged to its working width is found at the size it was decoded,
+// since enlarging blurs faint frames; its outlines come back in working pixels.
+TEST_F(Editing, FindLooksAtAnEnlargedPageAtItsDecodedSize) {
+    cv::Size seen;
+    ScriptedFinder finder{[&](const cv::Mat& page) {
+        seen = page.size();
+        PanelFindings found;
+        found.panels = {Quad{cv::Point2f(10, 10), {109, 10}, {109, 59}, {10, 59}}};
+        found.confidence = {1.0};
+        return found;
+    }};
+    t.load_page(flat_page(350, 263), "700", "small.png");
+    start();
+    press("Find Panels");
+    EXPECT_EQ(seen, cv::Size(350, 263));
+    ASSERT_EQ(t.app->panels.size(), 1u);
+    const cv::Point doubled[] = {{20, 20}, {218, 20}, {218, 118}, {20, 118}};
+    for (int k = 0; k < 4; ++k) EXPECT_LE(cv::norm(t.app->panels[0].box[k] - doubled[k]), 1.5) << "corner " << k;
+    // At its own size the page is found as it is.
+    t.load_page(flat_page(700, 525), "700", "full.png");
+    start();
+    press("Find Panels");
+    EXPECT_EQ(seen, cv::Size(700, 525));
 }
 
 TEST_F(Editing, HistoryStartsEmptyOnEnteringSelectionAndOnEachPage) {
