@@ -291,17 +291,18 @@ PanelFindings find_panels_with_model(const cv::Mat& page, const PanelModel& mode
             if (pulled_away(quads[k])) {
                 quads.erase(quads.begin() + k);
                 confidence.erase(confidence.begin() + k);
-                if (k < from_grid.size()) from_grid.erase(from_grid.begin() + k);
+                from_grid.erase(from_grid.begin() + k);
             }
     };
     std::vector<double> measured;
     std::vector<Quad> found = refined_frames(page, chosen, outlines.up.turn, s, measured);
+    from_grid.assign(found.size(), false);
     // Corners that met little of a frame make an outline no surer than that.
     for (size_t i = 0; i < found.size(); ++i)
         if (measured[i] < 0.5) confidence[i] *= measured[i];
     drop_pulled_away(found);
     grow_to_grid(page, found, confidence, outlines, probability);
-    from_grid.assign(found.size(), false);
+    from_grid.assign(found.size(), false);  // growing dropped the pieces of what grew
     auto add_cells = [&](const std::vector<Quad>& cells, bool from_outside = true) {
         for (const Quad& cell : framed_cells(page, cells, s, from_outside)) {
             found.push_back(cell);
@@ -367,24 +368,23 @@ PanelFindings find_panels_with_model(const cv::Mat& page, const PanelModel& mode
         findings.confidence.push_back(confidence[at]);
         in_order_from_grid.push_back(from_grid[at]);
     }
+    // Outlines one of the checks below names are no surer than doubted_panel.
+    auto doubt = [&](const std::vector<size_t>& named) {
+        for (size_t i : named) findings.confidence[i] = std::min(findings.confidence[i], doubted_panel);
+    };
     // A frame hidden under tone or lost in grain lets an outline run on to
     // the next panel's frame, across the gutter the page keeps elsewhere.
-    for (size_t i : run_over_a_gutter(findings.panels))
-        findings.confidence[i] = std::min(findings.confidence[i], doubted_panel);
-    for (size_t i : slid_off_their_mates(findings.panels))
-        findings.confidence[i] = std::min(findings.confidence[i], doubted_panel);
-    for (size_t i : boxes_of_fields(findings.panels, outlines, probability))
-        findings.confidence[i] = std::min(findings.confidence[i], doubted_panel);
+    doubt(run_over_a_gutter(findings.panels));
+    doubt(slid_off_their_mates(findings.panels));
+    doubt(boxes_of_fields(findings.panels, outlines, probability));
     // A corner refined onto something other than its frame turns a side.
-    for (size_t i : askew_panels(upright_panels(findings.panels, outlines), askew_degrees))
-        findings.confidence[i] = std::min(findings.confidence[i], doubted_panel);
+    doubt(askew_panels(upright_panels(findings.panels, outlines), askew_degrees));
     // Cells found along the lines of a panel the finder doubts, with none
     // it is sure of, share that doubt: a table's column of writing beside
     // its pictures is found from the one of its cells the choice half took.
     std::vector<bool> doubted;
     for (double c : findings.confidence) doubted.push_back(c < unsure_below);
-    for (size_t i : along_doubted_lines(findings.panels, in_order_from_grid, doubted))
-        findings.confidence[i] = std::min(findings.confidence[i], doubted_panel);
+    doubt(along_doubted_lines(findings.panels, in_order_from_grid, doubted));
     for (size_t i = 0; i < findings.panels.size(); ++i)
         if (findings.confidence[i] < unsure_below) findings.unsure.push_back(int(i));
     // An outline the choice thought possible, lying where no panel was found.

@@ -7,7 +7,6 @@
 #include "app/wording.h"
 #include "selection/add_found_panels.h"
 #include "selection/corner_drag.h"
-#include "shapes/page_pixels.h"
 #include "shapes/unsure_panels.h"
 #include "storyboard/page_finding.h"
 #include "storyboard/panel_finder.h"
@@ -37,10 +36,11 @@ void Quadlift::find_and_add_panels() {
     // finds its pages at that size too.
     const bool enlarged = decoded_working_size == adjusted_image.size() && !decoded_size.empty() &&
                           decoded_size.width < adjusted_image.cols;
+    const cv::Size seen_size = enlarged ? decoded_size : adjusted_image.size();
     try {
         BusyCursor busy;
         cv::Mat seen = adjusted_image;
-        if (enlarged) cv::resize(adjusted_image, seen, decoded_size, 0, 0, cv::INTER_AREA);
+        if (enlarged) cv::resize(adjusted_image, seen, seen_size, 0, 0, cv::INTER_AREA);
         findings = window_finder()(seen);
     } catch (const std::exception& e) {
         say(QStringLiteral("Error finding panels: %1").arg(QString::fromUtf8(e.what())));
@@ -54,10 +54,7 @@ void Quadlift::find_and_add_panels() {
     }
     Panels marked = panels;
     Panels added;
-    Panels found_panels;
-    if (enlarged) found_panels = working_panels(found, decoded_size, adjusted_image.size());
-    else
-        for (const Quad& quad : found) found_panels.push_back(to_page_pixels(quad, adjusted_image.size()));
+    Panels found_panels = working_panels(found, seen_size, adjusted_image.size());
     flag_unsure(found_panels, findings.unsure);
     for (const Panel& panel : found_panels) {
         if (overlaps_any(panel, marked)) continue;
