@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -164,9 +165,14 @@ int main(int argc, char** argv) {
         working_width = std::atoi(first.c_str() + 16);
         first = argv[next++];
     }
+    // Sets are read side by side: finding on every page, enlarged too, is
+    // most of the time taken.
+    std::vector<std::future<PageSet>> reading;
+    for (int i = next; i < argc; ++i)
+        reading.push_back(std::async(std::launch::async, read_set, std::string(argv[i]), working_width));
     std::vector<PageSet> sets;
     try {
-        for (int i = next; i < argc; ++i) sets.push_back(read_set(argv[i], working_width));
+        for (auto& set : reading) sets.push_back(set.get());
     } catch (const std::exception& e) {
         std::cerr << "train_finder: " << e.what() << "\n";
         return 1;
