@@ -25,6 +25,7 @@
 #include "find/find_panels.h"
 #include "intake/page_file.h"
 #include "intake/rescale.h"
+#include "shapes/scaled_panels.h"
 #include "shapes/unsure_panels.h"
 #include "storyboard/sidecar_file.h"
 
@@ -99,7 +100,13 @@ public:
         const cv::Size decoded = read.page.size();
         const auto saved = read.page.empty() || options_.ignore_saved ? std::nullopt : saved_marks(path, decoded);
         const std::int64_t width = saved && !options_.width_given ? saved->working_width : options_.width;
+        // A page without marks is found as decoded, as the storyboard and
+        // --find-panels find it, while its working page is made.
+        std::future<PanelFindings> finding;
+        if (!saved && !read.page.empty())
+            finding = std::async(std::launch::async, [&page = read.page] { return find_panels_with_confidence(page); });
         const auto reason = make_working_page(read, width, saved ? saved->colours : std::nullopt);
+        const PanelFindings findings = finding.valid() ? finding.get() : PanelFindings{};
         read.page.release();
         const cv::Mat& working = working_;
         page_made();
@@ -110,7 +117,7 @@ public:
             return true;
         }
         const Panels found = saved ? with_timing(to_working_pixels(saved->panels, decoded, working.size()), saved->timing)
-                                   : found_panels(working);
+                                   : found_panels(findings, decoded, working.size());
         const char* source = saved ? " (saved marks)" : " (found)";
         Panels panels;
         std::vector<PanelJpeg> jpegs;
@@ -188,11 +195,10 @@ private:
         return std::nullopt;
     }
 
-    // The panels found on the working page, those the finder is unsure of
-    // flagged for the review picture.
-    static Panels found_panels(const cv::Mat& working) {
-        const PanelFindings findings = find_panels_with_confidence(working);
-        Panels panels = rounded_panels(findings.panels, working.size());
+    // The panels found on the decoded page, in working pixels, those the
+    // finder is unsure of flagged for the review picture.
+    static Panels found_panels(const PanelFindings& findings, cv::Size decoded, cv::Size working) {
+        Panels panels = working_panels(findings.panels, decoded, working);
         flag_unsure(panels, findings.unsure);
         return panels;
     }

@@ -4,16 +4,8 @@
 
 #include "export/panel_files.h"
 #include "export/rectify.h"
-#include "shapes/page_pixels.h"
 
 namespace quadlift {
-
-Panels rounded_panels(const std::vector<Quad>& quads, cv::Size page) {
-    Panels panels;
-    panels.reserve(quads.size());
-    for (const Quad& quad : quads) panels.push_back(to_page_pixels(quad, page));
-    return panels;
-}
 
 // Every panel is warped and encoded on its own, so the work splits across the
 // cores without changing a byte of any result.

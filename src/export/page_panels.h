@@ -10,12 +10,8 @@
 #include <opencv2/core.hpp>
 
 #include "shapes/panel.h"
-#include "shapes/quad.h"
 
 namespace quadlift {
-
-// The found outlines as marked panels, as the window's Find Panels marks them.
-Panels rounded_panels(const std::vector<Quad>& quads, cv::Size page);
 
 // Each panel straightened as the window's export does it, in parallel; nothing
 // in place of a panel whose corners enclose no area.

@@ -1,14 +1,13 @@
 #include <algorithm>
 
-#include <opencv2/imgproc.hpp>
-
 #include "app/busy_cursor.h"
 #include "app/quadlift.h"
 #include "app/wording.h"
+#include "find/page_at_decoded_size.h"
 #include "selection/add_found_panels.h"
 #include "selection/corner_drag.h"
+#include "shapes/scaled_panels.h"
 #include "shapes/unsure_panels.h"
-#include "storyboard/page_finding.h"
 #include "storyboard/panel_finder.h"
 
 namespace quadlift {
@@ -31,16 +30,15 @@ void Quadlift::find_and_add_panels() {
     set_status(QStringLiteral("Finding panels..."));
     flush_redraws();
     PanelFindings findings;
-    // The finder looks at the page (as adjusted) at the size it was decoded:
-    // enlarging it to the working width blurs faint frames, and the storyboard
-    // finds its pages at that size too.
-    const bool enlarged = decoded_working_size == adjusted_image.size() && !decoded_size.empty() &&
-                          decoded_size.width < adjusted_image.cols;
-    const cv::Size seen_size = enlarged ? decoded_size : adjusted_image.size();
+    // The finder looks at the page (as adjusted) at the size it was decoded,
+    // as the storyboard and the command line do. The decoded size is known
+    // when it is that of the page shown.
+    const cv::Size decoded = decoded_working_size == adjusted_image.size() ? decoded_size : cv::Size();
+    cv::Size seen_size = adjusted_image.size();
     try {
         BusyCursor busy;
-        cv::Mat seen = adjusted_image;
-        if (enlarged) cv::resize(adjusted_image, seen, seen_size, 0, 0, cv::INTER_AREA);
+        const cv::Mat seen = page_at_decoded_size(adjusted_image, decoded);
+        seen_size = seen.size();
         findings = window_finder()(seen);
     } catch (const std::exception& e) {
         say(QStringLiteral("Error finding panels: %1").arg(QString::fromUtf8(e.what())));

@@ -10,6 +10,7 @@
 
 #include "shapes/panel.h"
 #include "shapes/quad.h"
+#include "shapes/scaled_panels.h"
 #include "storyboard/sidecar.h"
 
 namespace quadlift {
@@ -26,14 +27,6 @@ struct PageFindings {
     Panels panels;  // in working pixels, those the finder is unsure of flagged
     bool may_miss = false;  // the finder may have missed a panel
 };
-
-// A point of a picture of size `from` at the same place of the picture resized
-// to `to` (pixel centres onto pixel centres, as resizing maps them).
-cv::Point2f scale_point(cv::Point2f point, cv::Size from, cv::Size to);
-
-// The outlines found on a decoded page as panels of its working page: each
-// corner scaled to the working size, then rounded as "Find Panels" rounds it.
-Panels working_panels(const std::vector<Quad>& found, cv::Size decoded, cv::Size working);
 
 // The size of the page rescaled to the working width.
 cv::Size working_size_of(cv::Size decoded, std::int64_t width);

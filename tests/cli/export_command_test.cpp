@@ -13,7 +13,7 @@
 #include "find/find_panels.h"
 #include "intake/page_file.h"
 #include "intake/rescale.h"
-#include "shapes/page_pixels.h"
+#include "shapes/scaled_panels.h"
 #include "storyboard_pages.h"
 
 namespace quadlift::testing {
@@ -97,30 +97,38 @@ QByteArray file_bytes(const QString& path) {
 
 // The window's own path: load as the window loads, mark the found corners as
 // clicks, convert and write with its writing function.
-TEST_F(ExportCommand, WritesTheBytesTheWindowWritesForTheSameCorners) {
-    const cv::Mat large = storyboard_page(2, 2, {1300, 1700}).image;
-    const QString page = write_page(large, temp.filePath(QStringLiteral("large.jpg")));
-    for (const char* mode : {"1080 tall", "1920 wide", "auto"}) {
-        SCOPED_TRACE(mode);
-        QDir(out_dir).removeRecursively();
-        const CommandResult result = export_pages({QStringLiteral("--mode"), QLatin1String(mode)}, {page});
-        ASSERT_EQ(result.status, 0) << result.err;
+// The storyboard's window finds each page as decoded, and writes what it found
+// straightened from the working page.
+TEST_F(ExportCommand, WritesTheBytesTheWindowWritesForThePanelsItFinds) {
+    const struct {
+        const char* page;
+        cv::Size size;
+    } cases[] = {{"reduced to the working width", {1300, 1700}}, {"enlarged to it", {600, 785}}};
+    for (const auto& page_case : cases) {
+        const QString page = write_page(storyboard_page(2, 2, page_case.size).image, temp.filePath(QStringLiteral("page.jpg")));
+        const cv::Mat decoded = decode_page(page);
+        const cv::Mat working = rescale_to_width(decoded, 900);
+        const Panels found = working_panels(find_panels(decoded), decoded.size(), working.size());
+        ASSERT_EQ(found.size(), 4u);
+        for (const char* mode : {"1080 tall", "1920 wide", "auto"}) {
+            SCOPED_TRACE(std::string(page_case.page) + ", " + mode);
+            QDir(out_dir).removeRecursively();
+            const CommandResult result = export_pages({QStringLiteral("--mode"), QLatin1String(mode)}, {page});
+            ASSERT_EQ(result.status, 0) << result.err;
 
-        const cv::Mat working = rescale_to_width(decode_page(page), 900);
-        std::vector<cv::Mat> processed;
-        for (const Quad& quad : find_panels(working))
-            processed.push_back(*rectify_panel(to_page_pixels(quad, working.size()), working, mode));
-        ASSERT_EQ(processed.size(), 4u);
-        const QString window_dir = temp.filePath(QStringLiteral("window"));
-        QDir(window_dir).removeRecursively();
-        QDir().mkpath(window_dir);
-        ASSERT_EQ(write_panel_files(processed, window_dir, QStringLiteral("panel_"), 1).written, 4);
+            std::vector<cv::Mat> processed;
+            for (const Panel& panel : found) processed.push_back(*rectify_panel(panel, working, mode));
+            const QString window_dir = temp.filePath(QStringLiteral("window"));
+            QDir(window_dir).removeRecursively();
+            QDir().mkpath(window_dir);
+            ASSERT_EQ(write_panel_files(processed, window_dir, QStringLiteral("panel_"), 1).written, 4);
 
-        for (const QString& name : names("panel_", 1, 4)) {
-            SCOPED_TRACE(name.toStdString());
-            const QByteArray bytes = file_bytes(QDir(out_dir).filePath(name));
-            EXPECT_FALSE(bytes.isEmpty());
-            EXPECT_TRUE(bytes == file_bytes(QDir(window_dir).filePath(name)));
+            for (const QString& name : names("panel_", 1, 4)) {
+                SCOPED_TRACE(name.toStdString());
+                const QByteArray bytes = file_bytes(QDir(out_dir).filePath(name));
+                EXPECT_FALSE(bytes.isEmpty());
+                EXPECT_TRUE(bytes == file_bytes(QDir(window_dir).filePath(name)));
+            }
         }
     }
 }
