@@ -91,9 +91,18 @@ std::vector<Quad> framed_cells(const cv::Mat& page, const std::vector<Quad>& cel
     return framed;
 }
 
+// Whether strokes run along each side of the outline (page pixels) as along
+// a candidate's frame. Corners met near a mate's frame can pass for a frame's
+// where its sides run over bare paper or across a gutter.
+bool framed_all_round(const Quad& q, const PageOutlines& outlines) {
+    const auto t = trace_frame(outlines.up.map, shrunk(upright_panels({q}, outlines)[0], 4));
+    return t && *std::min_element(t->support.begin(), t->support.end()) >= framed_side;
+}
+
 // Each panel grown to its row's or column's lines, where a frame is measured
-// there; grown again, as it may now reach a mate on its other side. What it
-// then holds of other outlines, which overlapped it, was pieces of it.
+// there and drawn all round; grown again, as it may now reach a mate on its
+// other side. What it then holds of other outlines, which overlapped it, was
+// pieces of it.
 void grow_to_grid(const cv::Mat& page, std::vector<Quad>& found, std::vector<double>& confidence,
                   const PageOutlines& outlines, const std::vector<double>& probability) {
     const double s = outlines.scale;
@@ -101,7 +110,7 @@ void grow_to_grid(const cv::Mat& page, std::vector<Quad>& found, std::vector<dou
         for (int round = 0; round < 2; ++round) {
             bool grew = false;
             for (const Quad& wider : wider_cells(found, i))
-                if (auto p = frame_near(page, wider, 2 * s + 2, false)) {
+                if (auto p = frame_near(page, wider, 2 * s + 2, false); p && framed_all_round(*p, outlines)) {
                     confidence[i] = grown_panel_confidence(found[i], *p, confidence[i], outlines, probability);
                     found[i] = *p;
                     grew = true;

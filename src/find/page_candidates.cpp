@@ -49,7 +49,7 @@ std::optional<Candidate> traced_outline(const UprightPage& up, const Quad& outli
     auto t = trace_frame(up.map, outline);
     if (!t) return std::nullopt;
     const double weakest = *std::min_element(t->support.begin(), t->support.end());
-    if (weakest < 0.7 || t->outside_light < 0.75) return std::nullopt;
+    if (weakest < framed_side || t->outside_light < 0.75) return std::nullopt;
     if (!is_convex(t->centre_line)) return std::nullopt;
     // The frame's inner edge from the sides fitted along their whole
     // length: a label box or a drawing in a corner bends the outline of

@@ -25,6 +25,9 @@ struct UprightPage {
 
 UprightPage upright_page(const ReducedPage& reduced);
 
+// A frame's strokes run along at least this share of each of its sides.
+inline constexpr double framed_side = 0.7;
+
 // Every outline on the upright page that could be a panel: paper enclosed by
 // straight strokes (with the cells their dividing lines cut it into), the
 // same among the heavier strokes only, and frames filled edge to edge.

@@ -413,5 +413,19 @@ TEST(FindPanels, APanelBesideATallerOneKeepsItsOwnBottom) {
     expect_found(find_panels(photo.image), photo.panels, 0.006);
 }
 
+TEST(FindPanels, APanelAboveAWiderOneKeepsItsOwnSide) {
+    // Two halves over a wider panel and a short one, in steep perspective:
+    // the wider panel's right side is no line of the upper left one, whose
+    // grown outline would run across the gutter and over its neighbour.
+    DrawnPage sheet{cv::Mat(2828, 2000, CV_8UC3, cv::Scalar(250, 248, 252)), {}};
+    for (const Quad& q : {box(150, 300, 1850, 900), box(150, 924, 988, 1424), box(1012, 924, 1850, 1424),
+                          box(150, 1448, 1206, 2048), box(1230, 1448, 1850, 1828)}) {
+        sheet.panels.push_back(q);
+        draw_frame(sheet.image, q, {40, 40, 40}, 4);
+    }
+    const DrawnPage photo = photographed(sheet, 0, 0.8f);
+    expect_found(find_panels(photo.image), photo.panels, 0.006);
+}
+
 }  // namespace
 }  // namespace quadlift
