@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace quadlift {
 
@@ -137,6 +138,52 @@ std::vector<Quad> ruled_rectangles(const StraightStrokes& lines, double min_side
         }
         return false;
     };
+    // A faint frame whose side was not seen whole can be closed across the
+    // gutter by the next panel's frame: the outline then holds a strip along
+    // that side where both its other sides break, the gutter, beyond a line
+    // drawn along most of it where they begin. That line is the side; a
+    // panel in a corner of the grid may lie across two gutters.
+    const double strip = 0.15, broken = 0.5, drawn_side = 0.6;
+    struct Sides {
+        size_t top, bottom, left, right;
+    };
+    auto short_of_a_gutter = [&](Sides o) -> std::optional<Sides> {
+        const Rule &top = across[o.top], &bottom = across[o.bottom], &left = down[o.left], &right = down[o.right];
+        const cv::Point2f tl = meeting(top, left), tr = meeting(top, right), br = meeting(bottom, right),
+                          bl = meeting(bottom, left);
+        const double height = 0.5 * (bl.y - tl.y + br.y - tr.y), width = 0.5 * (tr.x - tl.x + br.x - bl.x);
+        const double heavy = 0.6 * std::min({top.weight, bottom.weight, left.weight, right.weight});
+        auto gap = [&](const Rule& side, double from, double to) {
+            return to - from > 2 * slack && side.covers(from, to) < broken;
+        };
+        for (size_t k = 0; k < across.size(); ++k) {
+            const Rule& line = across[k];
+            if (k == o.top || k == o.bottom || line.weight < heavy) continue;
+            const cv::Point2f kl = meeting(line, left), kr = meeting(line, right);
+            if (line.covers(kl.x + slack, kr.x - slack) < drawn_side) continue;
+            const double below_top = 0.5 * (kl.y - tl.y + kr.y - tr.y), above_bottom = 0.5 * (bl.y - kl.y + br.y - kr.y);
+            if (below_top > 0 && below_top < strip * height && gap(left, tl.y, kl.y) && gap(right, tr.y, kr.y))
+                return Sides{k, o.bottom, o.left, o.right};
+            if (above_bottom > 0 && above_bottom < strip * height && gap(left, kl.y, bl.y) && gap(right, kr.y, br.y))
+                return Sides{o.top, k, o.left, o.right};
+        }
+        for (size_t k = 0; k < down.size(); ++k) {
+            const Rule& line = down[k];
+            if (k == o.left || k == o.right || line.weight < heavy) continue;
+            const cv::Point2f kt = meeting(top, line), kb = meeting(bottom, line);
+            if (line.covers(kt.y + slack, kb.y - slack) < drawn_side) continue;
+            const double right_of_left = 0.5 * (kt.x - tl.x + kb.x - bl.x), left_of_right = 0.5 * (tr.x - kt.x + br.x - kb.x);
+            if (right_of_left > 0 && right_of_left < strip * width && gap(top, tl.x, kt.x) && gap(bottom, bl.x, kb.x))
+                return Sides{o.top, o.bottom, k, o.right};
+            if (left_of_right > 0 && left_of_right < strip * width && gap(top, kt.x, tr.x) && gap(bottom, kb.x, br.x))
+                return Sides{o.top, o.bottom, o.left, k};
+        }
+        return std::nullopt;
+    };
+    auto outline = [&](Sides o) {
+        return Quad{meeting(across[o.top], down[o.left]), meeting(across[o.top], down[o.right]),
+                    meeting(across[o.bottom], down[o.right]), meeting(across[o.bottom], down[o.left])};
+    };
     for (size_t t = 0; t < across.size(); ++t)
         for (size_t b = 0; b < across.size(); ++b) {
             const Rule &top = across[t], &bottom = across[b];
@@ -155,8 +202,12 @@ std::vector<Quad> ruled_rectangles(const StraightStrokes& lines, double min_side
                         continue;
                     const double heavy =
                         0.6 * std::min({top.weight, bottom.weight, left.weight, right.weight});
-                    if (!divided(across, t, b, tl, tr, bl, br, heavy) && !divided(down, l, r, tl, bl, tr, br, heavy))
-                        found.push_back({tl, tr, br, bl});
+                    if (divided(across, t, b, tl, tr, bl, br, heavy) || divided(down, l, r, tl, bl, tr, br, heavy))
+                        continue;
+                    Sides sides{t, b, l, r};
+                    for (int k = 0; k < 4; ++k)
+                        if (const auto inner = short_of_a_gutter(sides)) sides = *inner;
+                    found.push_back(outline(sides));
                 }
             }
         }

@@ -88,5 +88,41 @@ TEST(RuledRectangles, ASideRuledInTwoStrokesAtASlightAngleIsOneSide) {
     EXPECT_TRUE(has_outline(rectangles_on(ink), box(100, 100, 500, 601)));
 }
 
+// A frame's side seen only in pieces, while the next frame's side across the
+// gutter is whole: the outline closed by that side would hold the gutter,
+// where the frame's own sides break. Faint side: 0 top, 1 right, 2 bottom, 3 left.
+TEST(RuledRectangles, ASideSeenInPiecesIsNotClosedAcrossTheGutterByTheNextFrame) {
+    for (int faint = 0; faint < 4; ++faint) {
+        SCOPED_TRACE(faint);
+        const bool stacked = faint % 2 == 0;
+        const Quad first = stacked ? box(100, 60, 500, 300) : box(60, 100, 300, 500);
+        const Quad second = stacked ? box(100, 340, 500, 640) : box(340, 100, 640, 500);
+        // The side facing the gutter: the second frame's top or left, the
+        // first frame's bottom or right.
+        const bool second_faint = faint == 0 || faint == 3;
+        const Quad& framed = second_faint ? second : first;
+        const Quad& other = second_faint ? first : second;
+        cv::Mat ink = cv::Mat::zeros(700, 700, CV_8UC1);
+        for (const Quad* q : {&first, &second})
+            for (int s = 0; s < 4; ++s) {
+                const cv::Point2f a = (*q)[s], b = (*q)[(s + 1) % 4];
+                if (q == &framed && s == faint) {
+                    for (float t = 0; t < 1; t += 0.25f) cv::line(ink, a + (b - a) * t, a + (b - a) * (t + 0.17f), 200, 3);
+                } else {
+                    cv::line(ink, a, b, 200, 3);
+                }
+            }
+        // The faint side moved onto the other frame's side facing it.
+        Quad across_the_gutter = framed;
+        const int facing = (faint + 2) % 4;
+        across_the_gutter[faint] = other[(facing + 1) % 4];
+        across_the_gutter[(faint + 1) % 4] = other[facing];
+        const auto found = rectangles_on(ink);
+        EXPECT_TRUE(has_outline(found, framed));
+        EXPECT_TRUE(has_outline(found, other));
+        EXPECT_FALSE(has_outline(found, across_the_gutter));
+    }
+}
+
 }  // namespace
 }  // namespace quadlift
