@@ -144,40 +144,49 @@ std::vector<Quad> ruled_rectangles(const StraightStrokes& lines, double min_side
     // drawn along most of it where they begin. That line is the side; a
     // panel in a corner of the grid may lie across two gutters.
     const double strip = 0.15, broken = 0.5, drawn_side = 0.6;
+    // Among `lines` (across or down), the one to take for side `near` or
+    // `far` (indices into `lines`) of an outline whose other sides are
+    // `end0` and `end1`: which of the two it replaces and its index.
+    struct Replacing {
+        bool near;
+        size_t line;
+    };
+    auto gutter_side = [&](const std::vector<Rule>& lines, size_t near, size_t far, const Rule& end0,
+                           const Rule& end1, double heavy) -> std::optional<Replacing> {
+        const bool is_across = &lines == &across;
+        auto at = [&](const Rule& line, const Rule& end) { return is_across ? meeting(line, end) : meeting(end, line); };
+        auto u = [&](cv::Point2f p) { return is_across ? p.x : p.y; };
+        auto v = [&](cv::Point2f p) { return is_across ? p.y : p.x; };
+        auto gap = [&](const Rule& side, double from, double to) {
+            return to - from > 2 * slack && side.covers(from, to) < broken;
+        };
+        const cv::Point2f n0 = at(lines[near], end0), n1 = at(lines[near], end1);
+        const cv::Point2f f0 = at(lines[far], end0), f1 = at(lines[far], end1);
+        const double size = 0.5 * (v(f0) - v(n0) + v(f1) - v(n1));
+        for (size_t k = 0; k < lines.size(); ++k) {
+            const Rule& line = lines[k];
+            if (k == near || k == far || line.weight < heavy) continue;
+            const cv::Point2f k0 = at(line, end0), k1 = at(line, end1);
+            if (line.covers(u(k0) + slack, u(k1) - slack) < drawn_side) continue;
+            const double from_near = 0.5 * (v(k0) - v(n0) + v(k1) - v(n1));
+            const double from_far = 0.5 * (v(f0) - v(k0) + v(f1) - v(k1));
+            if (from_near > 0 && from_near < strip * size && gap(end0, v(n0), v(k0)) && gap(end1, v(n1), v(k1)))
+                return Replacing{true, k};
+            if (from_far > 0 && from_far < strip * size && gap(end0, v(k0), v(f0)) && gap(end1, v(k1), v(f1)))
+                return Replacing{false, k};
+        }
+        return std::nullopt;
+    };
     struct Sides {
         size_t top, bottom, left, right;
     };
     auto short_of_a_gutter = [&](Sides o) -> std::optional<Sides> {
         const Rule &top = across[o.top], &bottom = across[o.bottom], &left = down[o.left], &right = down[o.right];
-        const cv::Point2f tl = meeting(top, left), tr = meeting(top, right), br = meeting(bottom, right),
-                          bl = meeting(bottom, left);
-        const double height = 0.5 * (bl.y - tl.y + br.y - tr.y), width = 0.5 * (tr.x - tl.x + br.x - bl.x);
         const double heavy = 0.6 * std::min({top.weight, bottom.weight, left.weight, right.weight});
-        auto gap = [&](const Rule& side, double from, double to) {
-            return to - from > 2 * slack && side.covers(from, to) < broken;
-        };
-        for (size_t k = 0; k < across.size(); ++k) {
-            const Rule& line = across[k];
-            if (k == o.top || k == o.bottom || line.weight < heavy) continue;
-            const cv::Point2f kl = meeting(line, left), kr = meeting(line, right);
-            if (line.covers(kl.x + slack, kr.x - slack) < drawn_side) continue;
-            const double below_top = 0.5 * (kl.y - tl.y + kr.y - tr.y), above_bottom = 0.5 * (bl.y - kl.y + br.y - kr.y);
-            if (below_top > 0 && below_top < strip * height && gap(left, tl.y, kl.y) && gap(right, tr.y, kr.y))
-                return Sides{k, o.bottom, o.left, o.right};
-            if (above_bottom > 0 && above_bottom < strip * height && gap(left, kl.y, bl.y) && gap(right, kr.y, br.y))
-                return Sides{o.top, k, o.left, o.right};
-        }
-        for (size_t k = 0; k < down.size(); ++k) {
-            const Rule& line = down[k];
-            if (k == o.left || k == o.right || line.weight < heavy) continue;
-            const cv::Point2f kt = meeting(top, line), kb = meeting(bottom, line);
-            if (line.covers(kt.y + slack, kb.y - slack) < drawn_side) continue;
-            const double right_of_left = 0.5 * (kt.x - tl.x + kb.x - bl.x), left_of_right = 0.5 * (tr.x - kt.x + br.x - kb.x);
-            if (right_of_left > 0 && right_of_left < strip * width && gap(top, tl.x, kt.x) && gap(bottom, bl.x, kb.x))
-                return Sides{o.top, o.bottom, k, o.right};
-            if (left_of_right > 0 && left_of_right < strip * width && gap(top, kt.x, tr.x) && gap(bottom, kb.x, br.x))
-                return Sides{o.top, o.bottom, o.left, k};
-        }
+        if (const auto r = gutter_side(across, o.top, o.bottom, left, right, heavy))
+            return r->near ? Sides{r->line, o.bottom, o.left, o.right} : Sides{o.top, r->line, o.left, o.right};
+        if (const auto r = gutter_side(down, o.left, o.right, top, bottom, heavy))
+            return r->near ? Sides{o.top, o.bottom, r->line, o.right} : Sides{o.top, o.bottom, o.left, r->line};
         return std::nullopt;
     };
     auto outline = [&](Sides o) {
