@@ -95,7 +95,7 @@ std::vector<Quad> framed_cells(const cv::Mat& page, const std::vector<Quad>& cel
 // a candidate's frame. Corners met near a mate's frame can pass for a frame's
 // where its sides run over bare paper or across a gutter.
 bool framed_all_round(const Quad& q, const PageOutlines& outlines) {
-    const auto t = trace_frame(outlines.up.map, shrunk(upright_panels({q}, outlines)[0], 4));
+    const auto t = trace_frame(outlines.up.map, shrunk(upright_panels({q}, outlines)[0], followed_from_inside));
     return t && *std::min_element(t->support.begin(), t->support.end()) >= framed_side;
 }
 

@@ -126,7 +126,7 @@ std::vector<Candidate> candidate_outlines(const UprightPage& up, double min_side
                });
     };
     for (const Quad& q : ruled_rectangles(up.lines, min_side))
-        if (well_inside_sheet(q)) ruled.push_back(shrunk(q, 4));
+        if (well_inside_sheet(q)) ruled.push_back(shrunk(q, followed_from_inside));
     auto along_lines = traced_outlines(up, ruled, min_side);
     for (Candidate& c : along_lines) c.ruled = true;
     found.insert(found.end(), along_lines.begin(), along_lines.end());

@@ -27,6 +27,9 @@ UprightPage upright_page(const ReducedPage& reduced);
 
 // A frame's strokes run along at least this share of each of its sides.
 inline constexpr double framed_side = 0.7;
+// An outline on a frame's centre line is followed from this far inside it
+// (reduced pixels), on paper.
+inline constexpr double followed_from_inside = 4;
 
 // Every outline on the upright page that could be a panel: paper enclosed by
 // straight strokes (with the cells their dividing lines cut it into), the
